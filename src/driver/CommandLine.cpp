@@ -1,0 +1,81 @@
+// Scans the arguments into RunSettings, one switch on the option letter.
+#include "driver/CommandLine.h"
+
+#include <cstdio>
+
+namespace {
+
+// ASCII only, so that the result never depends on the locale.
+bool equalsIgnoringCase(const char* text, const char* lowerCase)
+{
+    for (; *text != '\0' && *lowerCase != '\0'; ++text, ++lowerCase) {
+        const char c = (*text >= 'A' && *text <= 'Z') ? static_cast<char>(*text - 'A' + 'a') : *text;
+        if (c != *lowerCase)
+            return false;
+    }
+    return *text == *lowerCase;
+}
+
+}  // namespace
+
+RunSettings scanArguments(int argc, const char* const argv[])
+{
+    RunSettings settings;
+    for (int index = 1; index < argc; ++index) {
+        const char* argument = argv[index];
+        if (argument[0] != '-') {
+            std::printf("INFO : Je ne comprends pas '%s'. Je l'ignore donc.\n", argument);
+            continue;
+        }
+        const char letter = argument[1];
+        const char* tail = letter != '\0' ? argument + 2 : argument + 1;
+
+        // The value is the next argument, whatever it looks like.
+        auto takeValue = [&](const char*& field) {
+            if (index + 1 < argc) {
+                field = argv[++index];
+            } else {
+                field = nullptr;
+                settings.valueMissingFor = letter;
+            }
+        };
+
+        switch (letter) {
+        case '8':
+            settings.indexedMode = true;
+            break;
+        case 'F':
+        case 'f':
+            settings.transformList = tail;
+            break;
+        case 'I':
+        case 'i':
+            takeValue(settings.sourceName);
+            break;
+        case 'O':
+        case 'o':
+            takeValue(settings.targetName);
+            break;
+        case 'P':
+        case 'p':
+            if (equalsIgnoringCase(tail, "gp32"))
+                takeValue(settings.paletteName);
+            else
+                std::printf("INFO : Flag -%c : Type de palette inconnu '%s'\n", letter, tail);
+            break;
+        case 'R':
+        case 'r':
+            settings.runLength = true;
+            break;
+        case 'T':
+        case 't':
+            takeValue(settings.arrayName);
+            break;
+        default:
+            // A lone "-" has the letter '\0', which is printed as that byte.
+            std::printf("INFO : -%c Flag ignor\xE9.\n", letter);
+            break;
+        }
+    }
+    return settings;
+}

@@ -1,0 +1,69 @@
+// The run sequence: check the names, load, transform, write one output.
+#include "driver/RunSequence.h"
+
+#include <cstdio>
+
+#include "driver/CommandLine.h"
+#include "picture/Picture.h"
+#include "picture/Transforms.h"
+
+namespace {
+
+constexpr int success = 0;
+constexpr int failure = 1;
+
+// The index stream, then the palette file when one was asked for; it runs
+// whatever became of the index stream.
+bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
+{
+    std::printf(picture.palettized ? "Already palettized. Skip PALETTIZATION sequence!\n"
+                                   : "Can't do PALETTIZATION... :(\n");
+    bool failed = picture.saveIndexed(settings.targetName, settings.runLength);
+    if (settings.paletteName != nullptr)
+        failed = picture.savePalette(settings.paletteName) || failed;
+    return failed;
+}
+
+int convert(int argc, const char* const argv[])
+{
+    if (argc <= 1) {
+        std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+        return failure;
+    }
+    const RunSettings settings = scanArguments(argc, argv);
+    if (settings.valueMissingFor != '\0') {
+        std::printf("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);
+        return failure;
+    }
+    if (settings.sourceName == nullptr) {
+        std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+        return failure;
+    }
+    if (settings.targetName == nullptr) {
+        std::printf("ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
+        return failure;
+    }
+
+    Picture picture;
+    if (picture.loadBitmap(settings.sourceName))
+        return failure;
+    applyTransformList(picture, settings.transformList);
+
+    bool failed;
+    if (settings.indexedMode)
+        failed = saveIndexedOutputs(picture, settings);
+    else if (settings.arrayName != nullptr)
+        failed = picture.saveCSource(settings.targetName, settings.arrayName);
+    else
+        failed = picture.saveGp32(settings.targetName);
+    return failed ? failure : success;
+}
+
+}  // namespace
+
+int runConverter(int argc, const char* const argv[])
+{
+    const int status = convert(argc, argv);
+    std::fflush(stdout);
+    return status;
+}

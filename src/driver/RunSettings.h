@@ -1,0 +1,16 @@
+// What the command line asked for.
+#pragma once
+
+// Names point into the argument vector itself; nullptr means "not given".
+struct RunSettings {
+    const char* sourceName = nullptr;     // -i NAME
+    const char* targetName = nullptr;     // -o NAME
+    const char* transformList = nullptr;  // -fLETTERS; absent means one vertical flip
+    bool indexedMode = false;             // -8
+    bool runLength = false;               // -r
+    const char* paletteName = nullptr;    // -pgp32 NAME
+    const char* arrayName = nullptr;      // -t NAME
+    // The option letter, as typed, of a value-taking option that stood last
+    // with no value after it; '\0' when there was none.
+    char valueMissingFor = '\0';
+};

@@ -1,0 +1,70 @@
+// The raw GP32 picture writer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "picture/Picture.h"
+#include "support/BitmapBuilder.h"
+#include "support/TestSupport.h"
+
+TEST(Gp32Raw, WordsFollowTheBufferRowByRowLowByteFirst)
+{
+    TempDir dir;
+    Picture picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.bitsPerPixel = 24;
+    picture.bytesPerPixel = 3;
+    ASSERT_TRUE(picture.pixels.allocate(12));
+    const std::uint8_t bgr[] = {0, 0, 255, /**/ 0, 255, 0, /**/ 255, 0, 0, /**/ 255, 255, 255};
+    std::copy(std::begin(bgr), std::end(bgr), picture.pixels.data());
+    EXPECT_FALSE(picture.saveGp32(dir.file("out.gp32").c_str()));
+    EXPECT_EQ(readBytes(dir.file("out.gp32")), (std::vector<std::uint8_t>{0x01, 0xF8, 0xC1, 0x07, 0x3F, 0x00, 0xFF, 0xFF}));
+}
+
+TEST(Gp32Raw, WholeProgramWritesTwoBytesPerPixel)
+{
+    // Large enough to cross the output buffer more than once.
+    TempDir dir;
+    const std::int32_t width = 1001, height = 300;
+    BitmapBuilder bmp;
+    bmp.size(width, height, 32);
+    bmp.pixels.resize(std::size_t(width * height * 4));
+    for (std::size_t i = 0; i < bmp.pixels.size(); ++i)
+        bmp.pixels[i] = std::uint8_t(i * 7 + i / 4);
+    writeBytes(dir.file("in.bmp"), bmp.build());
+    const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32"), "-f"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "Loading a 1001x300 32bits (0 colors) picture...\n");
+    const std::vector<std::uint8_t> out = readBytes(dir.file("out.gp32"));
+    ASSERT_EQ(out.size(), std::size_t(2 * width * height));
+    for (std::size_t p = 0; p < std::size_t(width * height); ++p) {
+        const std::uint8_t* px = &bmp.pixels[4 * p];
+        const unsigned word = (px[2] >> 3) << 11 | (px[1] >> 3) << 6 | (px[0] >> 3) << 1 | (px[3] > 128);
+        ASSERT_EQ(out[2 * p] | out[2 * p + 1] << 8, word) << p;
+    }
+}
+
+TEST(Gp32Raw, DepthsThatAreNotConvertedGiveBlackWithTheFlag)
+{
+    TempDir dir;
+    for (std::uint16_t depth : {16, 1, 4}) {
+        BitmapBuilder bmp;
+        bmp.size(3, 1, depth).withPixels(std::vector<std::uint8_t>(std::size_t(3 * ((depth + 7) / 8)), 0xFF));
+        writeBytes(dir.file("in.bmp"), bmp.build());
+        const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(readBytes(dir.file("out.gp32")), (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 0})) << depth;
+    }
+}
+
+TEST(Gp32Raw, EightBitPixelsAreLookedUpInThePalette)
+{
+    TempDir dir;
+    BitmapBuilder bmp;
+    bmp.size(3, 1, 8).withPixels({2, 0, 1});
+    bmp.withPalette({0, 0, 0, /**/ 255, 255, 255, /**/ 0, 0, 255});
+    writeBytes(dir.file("in.bmp"), bmp.build());
+    EXPECT_EQ(runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("out.gp32")), (std::vector<std::uint8_t>{0x01, 0xF8, 0x01, 0x00, 0xFF, 0xFF}));
+}
