@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Times gp32conv on large pictures against `cat` of the same input, the I/O
+# floor of the machine, in one hyperfine run per case so that the two figures
+# are measured side by side. Prints a table with the ratio and peak memory.
+#
+#   bench/run.sh [--quick] [--build DIR] [--scratch DIR] [--runs N]
+#
+#   --quick        small pictures and few runs: a smoke test of a few seconds;
+#                  checks the outputs and memory but judges no speed target
+#   --build DIR    build folder (default: build), configured and built here
+#   --scratch DIR  where the pictures go (default: a new folder in /dev/shm,
+#                  or in $TMPDIR when /dev/shm is missing); removed at the end
+#   --runs N       timed runs per command (default 15; 3 with --quick)
+#
+# Exit status: 0 when every case is within its targets, 1 otherwise.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+quick=0
+build=build
+scratch_parent=
+runs=
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) quick=1 ;;
+    --build) build=$2; shift ;;
+    --scratch) scratch_parent=$2; shift ;;
+    --runs) runs=$2; shift ;;
+    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+case "$build" in /*) ;; *) build="$root/$build" ;; esac
+if [ -z "$runs" ]; then
+  if [ "$quick" = 1 ]; then runs=3; else runs=15; fi
+fi
+
+# --- tools -------------------------------------------------------------------
+missing=()
+command -v hyperfine >/dev/null 2>&1 || missing+=(hyperfine)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
+      { apt-get update >/dev/null && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null; }
+  else
+    echo "run.sh: please install ${missing[*]} (Debian packages of the same names)" >&2
+    exit 2
+  fi
+fi
+
+echo "Building gp32conv and make_bench_input in $build ..." >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target gp32conv make_bench_input -j >/dev/null
+converter="$build/gp32conv"
+maker="$build/bench/make_bench_input"
+
+if [ -z "$scratch_parent" ]; then
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_parent=/dev/shm; else scratch_parent=${TMPDIR:-/tmp}; fi
+fi
+scratch=$(mktemp -d "$scratch_parent/gp32conv-bench.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# --- inputs --------------------------------------------------------------------
+if [ "$quick" = 1 ]; then
+  big=512; side=256; odd_w=255; odd_h=257
+else
+  big=8192; side=4096; odd_w=4095; odd_h=4097
+fi
+echo "Making the pictures in $scratch ..." >&2
+"$maker" 24 "$big" "$big" "$scratch/rgb24-big.bmp"
+"$maker" 24 "$side" "$side" "$scratch/rgb24.bmp"
+"$maker" 32 "$side" "$side" "$scratch/rgba32.bmp"
+"$maker" 8noise "$side" "$side" "$scratch/noise8.bmp"
+"$maker" 8runs "$side" "$side" "$scratch/runs8.bmp"
+"$maker" 24 "$odd_w" "$odd_h" "$scratch/rgb24-odd.bmp"
+
+# name | input | options | width | height | bytes per pixel | ratio target | rotation (1: two buffers)
+cases=(
+  "raw-24-${big}x${big}|rgb24-big.bmp||$big|$big|3|1.8|0"
+  "raw-32-${side}x${side}|rgba32.bmp||$side|$side|4|1.8|0"
+  "raw-24-${odd_w}x${odd_h}|rgb24-odd.bmp||$odd_w|$odd_h|3|2.0|0"
+  "rotate-24-${side}x${side}|rgb24.bmp|-fL|$side|$side|3|3.5|1"
+  "csource-24-${side}x${side}|rgb24.bmp|-t pic|$side|$side|3|5.0|0"
+  "rle-8noise-${side}x${side}|noise8.bmp|-8 -r|$side|$side|1|3.0|0"
+  "rle-8runs-${side}x${side}|runs8.bmp|-8 -r|$side|$side|1|4.5|0"
+)
+
+mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
+
+# --- runs ----------------------------------------------------------------------
+failures=0
+rows=()
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name input options width height bpp target rotation <<<"$entry"
+  in="$scratch/$input"
+  out="$scratch/out.$name"
+  echo "Timing $name ..." >&2
+  # $options is split on purpose: it holds separate arguments.
+  # shellcheck disable=SC2086
+  if ! hyperfine --style none --warmup 2 --runs "$runs" --export-csv "$scratch/$name.csv" \
+    -n gp32conv "'$converter' -i '$in' -o '$out' $options" \
+    -n cat "cat '$in' > '$scratch/cat.out'" >"$scratch/hyperfine.log" 2>&1; then
+    sed 's/^/    /' "$scratch/hyperfine.log" >&2
+    failures=$((failures + 1))
+    rows+=("$(printf '%-22s %9s %9s %7s %6s %9s %9s %12s  %s' "$name" - - - "$target" - - - FAILED)")
+    continue
+  fi
+  # CSV columns: command,mean,stddev,median,...
+  conv_s=$(awk -F, '$1 == "gp32conv" { print $4 }' "$scratch/$name.csv")
+  cat_s=$(awk -F, '$1 == "cat" { print $4 }' "$scratch/$name.csv")
+  ratio=$(awk -v a="$conv_s" -v b="$cat_s" 'BEGIN { printf "%.2f", a / b }')
+
+  # shellcheck disable=SC2086
+  rss_kib=$(/usr/bin/time -v "$converter" -i "$in" -o "$out" $options 2>&1 >/dev/null |
+    awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
+  written=$(stat -c %s "$out")
+  buffer=$((width * height * bpp))
+  limit=$(((rotation + 1) * buffer + 8 * 1048576))
+  rss=$((rss_kib * 1024))
+
+  verdict=ok
+  case "$name" in
+    raw-*|rotate-*) [ "$written" = $((2 * width * height)) ] || verdict="WRONG SIZE" ;;
+    *) [ "$written" -gt 0 ] || verdict="EMPTY OUTPUT" ;;
+  esac
+  [ "$rss" -le "$limit" ] || verdict="MEMORY"
+  if [ "$quick" = 0 ] && [ "$verdict" = ok ]; then
+    awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r <= t) }' || verdict="SLOW"
+  fi
+  [ "$verdict" = ok ] || failures=$((failures + 1))
+  rows+=("$(printf '%-22s %9.4f %9.4f %7s %6s %9s %9s %12s  %s' "$name" "$conv_s" "$cat_s" "$ratio" \
+    "$target" "$(mib "$rss")" "$(mib "$limit")" "$written" "$verdict")")
+done
+
+echo
+printf '%-22s %9s %9s %7s %6s %9s %9s %12s  %s\n' case gp32conv_s cat_s ratio target peak_MiB limit_MiB bytes_out verdict
+for row in "${rows[@]}"; do echo "$row"; done
+echo
+echo "Medians of $runs runs each; ratio = gp32conv / cat from the same hyperfine run."
+[ "$quick" = 1 ] && echo "Quick mode: speed targets not judged on small pictures."
+if [ "$failures" -gt 0 ]; then
+  echo "$failures case(s) missed a target."
+  exit 1
+fi
+echo "Every case within its targets."
