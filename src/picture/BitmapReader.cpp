@@ -1,4 +1,5 @@
 // Reads an uncompressed Windows bitmap into the picture.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -58,9 +59,45 @@ bool readOrZero(std::FILE* file, std::uint8_t* into, std::size_t size)
     return false;
 }
 
-// Rows are stored padded to a multiple of 4 bytes. Each row is read together
-// with its fill bytes, which land at the start of the next row and are then
-// overwritten by it, so there is one read per row and no seek.
+// Stored rows are padded to a multiple of 4 bytes. Rows with fill are read
+// many at a time straight into the picture's buffer, fill included, and then
+// slid down over the fill while they are still in cache: one read per chunk
+// instead of one (or two) per row, and no second buffer.
+constexpr std::size_t chunkBytes = std::size_t{256} << 10;
+
+void readPaddedRows(std::FILE* file, std::uint8_t* buffer, std::size_t total, std::size_t rowBytes,
+                    std::size_t fill)
+{
+    const std::size_t storedRow = rowBytes + fill;
+    const std::size_t chunkRows = chunkBytes / storedRow > 0 ? chunkBytes / storedRow : 1;
+    for (std::size_t offset = 0; offset < total;) {
+        // A chunk read with its fill must end inside the buffer: k stored rows
+        // need k * fill bytes beyond their own place, taken from the rows after.
+        const std::size_t rowsLeft = (total - offset) / rowBytes;
+        const std::size_t fitting = std::min(chunkRows, rowsLeft * rowBytes / storedRow);
+        std::uint8_t* chunk = buffer + offset;
+        if (fitting == 0) {  // the last row: its fill is never needed
+            readOrZero(file, chunk, rowBytes);
+            return;
+        }
+        const std::size_t wanted = fitting * storedRow;
+        const std::size_t got = std::fread(chunk, 1, wanted, file);
+        const std::size_t wholeRows = got / storedRow;
+        for (std::size_t row = 1; row < wholeRows; ++row)
+            std::memmove(chunk + row * rowBytes, chunk + row * storedRow, rowBytes);
+        if (got < wanted) {
+            // Whatever part of a row the file still held is kept; the rest is zero.
+            const std::size_t partial = std::min(got - wholeRows * storedRow, rowBytes);
+            if (wholeRows > 0 && partial > 0)
+                std::memmove(chunk + wholeRows * rowBytes, chunk + wholeRows * storedRow, partial);
+            const std::size_t kept = offset + wholeRows * rowBytes + partial;
+            std::memset(buffer + kept, 0, total - kept);
+            return;
+        }
+        offset += fitting * rowBytes;
+    }
+}
+
 void readRows(std::FILE* file, bool reachable, Picture& picture)
 {
     std::uint8_t* buffer = picture.pixels.data();
@@ -71,20 +108,10 @@ void readRows(std::FILE* file, bool reachable, Picture& picture)
     }
     const std::size_t rowBytes = picture.rowBytes();
     const std::size_t fill = (4 - rowBytes % 4) % 4;
-    if (fill == 0 || rowBytes == 0) {
-        readOrZero(file, buffer, total);
-        return;
-    }
-    for (std::size_t offset = 0; offset < total; offset += rowBytes) {
-        const bool lastRow = total - offset == rowBytes;
-        const std::size_t wanted = lastRow ? rowBytes : rowBytes + fill;
-        const std::size_t got = std::fread(buffer + offset, 1, wanted, file);
-        if (got < wanted) {
-            const std::size_t kept = offset + (got < rowBytes ? got : rowBytes);
-            std::memset(buffer + kept, 0, total - kept);
-            return;
-        }
-    }
+    if (fill == 0 || rowBytes == 0)
+        readOrZero(file, buffer, total);  // the whole data in one read
+    else
+        readPaddedRows(file, buffer, total, rowBytes, fill);
 }
 
 }  // namespace
