@@ -1,0 +1,181 @@
+// Run-length encoding of the index stream, written into any byte sink.
+//
+// Packets, one after another with no header and no end marker:
+//   literal  n (1..127), then the n bytes themselves
+//   run      0x80 + (L - 4), then the repeated byte once; L equal bytes, 4..131
+// A run is only taken where at least five bytes remain (its four equal bytes
+// and one more), so four equal bytes at the very end go out as literals; the
+// data is one sequence, so packets run on across row ends.
+//
+// A sink offers `std::uint8_t* room(std::size_t bytes)`, at least `bytes`
+// writable bytes, and `void commit(std::size_t bytes)`, which keeps that many
+// of them. OutputFile is one, so the packets go straight into its buffer.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace runlength {
+
+constexpr std::size_t shortestRun = 4;
+constexpr std::size_t longestRun = 131;
+constexpr std::size_t longestLiteral = 127;
+constexpr std::uint8_t runMark = 0x80;
+constexpr std::size_t largestPacket = 1 + longestLiteral;
+
+namespace detail {
+
+// Assembled byte by byte so that the lowest byte is always the first one on
+// every machine; compilers turn this into a single load where they can.
+inline std::uint64_t loadLittleEndian(const std::uint8_t* bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+constexpr std::uint64_t everyByte = 0x0101010101010101ull;
+constexpr std::uint64_t lowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+
+// 0x80 in each byte of `x` that is zero, 0 in the others. Exact: no carry
+// crosses from one byte into the next.
+constexpr std::uint64_t markZeroBytes(std::uint64_t x)
+{
+    return ~(((x & lowSevenBits) + lowSevenBits) | x | lowSevenBits);
+}
+
+// Index of the lowest byte of `x` that is not zero; `x` must not be 0.
+inline std::size_t lowestNonZeroByte(std::uint64_t x)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return static_cast<std::size_t>(__builtin_ctzll(x)) / 8;
+#else
+    std::size_t index = 0;
+    while ((x & 0xFF) == 0) {
+        x >>= 8;
+        ++index;
+    }
+    return index;
+#endif
+}
+
+// The first position q >= from where a run may start: q + 4 < size and the
+// bytes q .. q+3 equal. `size` when there is none. Most data has no such
+// place for long stretches, so eight starting positions are tried per step.
+inline std::size_t findRunStart(const std::uint8_t* data, std::size_t from, std::size_t size)
+{
+    if (size <= shortestRun)
+        return size;
+    const std::size_t lastStart = size - shortestRun - 1;
+    std::size_t q = from;
+    // A step reads the bytes q .. q+10, all below size while q+7 <= lastStart.
+    for (; q + 7 <= lastStart; q += 8) {
+        const std::uint64_t first = loadLittleEndian(data + q);
+        const std::uint64_t unequal = (first ^ loadLittleEndian(data + q + 1)) |
+                                      (first ^ loadLittleEndian(data + q + 2)) |
+                                      (first ^ loadLittleEndian(data + q + 3));
+        const std::uint64_t starts = markZeroBytes(unequal);
+        if (starts != 0)
+            return q + lowestNonZeroByte(starts);
+    }
+    for (; q <= lastStart; ++q) {
+        const std::uint8_t value = data[q];
+        if (data[q + 1] == value && data[q + 2] == value && data[q + 3] == value)
+            return q;
+    }
+    return size;
+}
+
+// Length of the run starting at `start`, whose first four bytes are equal:
+// it ends at the first other byte, at the end of the data, or at 131.
+inline std::size_t runLengthAt(const std::uint8_t* data, std::size_t start, std::size_t size)
+{
+    const std::size_t limit = std::min(longestRun, size - start);
+    const std::uint8_t value = data[start];
+    const std::uint64_t pattern = everyByte * value;
+    std::size_t length = shortestRun;
+    for (; length + 8 <= limit; length += 8) {
+        const std::uint64_t other = loadLittleEndian(data + start + length) ^ pattern;
+        if (other != 0)
+            return length + lowestNonZeroByte(other);
+    }
+    while (length < limit && data[start + length] == value)
+        ++length;
+    return length;
+}
+
+// Writes packets into windows of the sink, asking for a new window only when
+// the largest packet might no longer fit.
+template <typename Sink>
+class PacketWriter {
+public:
+    explicit PacketWriter(Sink& sink) : sink_(sink) {}
+
+    void literal(const std::uint8_t* bytes, std::size_t count)
+    {
+        makeRoom();
+        *next_++ = static_cast<std::uint8_t>(count);
+        std::memcpy(next_, bytes, count);
+        next_ += count;
+    }
+
+    void run(std::uint8_t value, std::size_t length)
+    {
+        makeRoom();
+        next_[0] = static_cast<std::uint8_t>(runMark + (length - shortestRun));
+        next_[1] = value;
+        next_ += 2;
+    }
+
+    void finish() { sink_.commit(static_cast<std::size_t>(next_ - begin_)); }
+
+private:
+    // Large enough that a window costs little, small enough that the sink's
+    // buffer is nearly full before it has to flush.
+    static constexpr std::size_t windowBytes = std::size_t{16} << 10;
+
+    void makeRoom()
+    {
+        if (static_cast<std::size_t>(end_ - next_) >= largestPacket)
+            return;
+        sink_.commit(static_cast<std::size_t>(next_ - begin_));
+        begin_ = next_ = sink_.room(windowBytes);
+        end_ = begin_ + windowBytes;
+    }
+
+    Sink& sink_;
+    std::uint8_t* begin_ = nullptr;
+    std::uint8_t* next_ = nullptr;
+    std::uint8_t* end_ = nullptr;
+};
+
+}  // namespace detail
+
+// Encodes the `size` bytes at `data` into `sink`.
+template <typename Sink>
+void encode(const std::uint8_t* data, std::size_t size, Sink& sink)
+{
+    detail::PacketWriter<Sink> out(sink);
+    std::size_t p = 0;
+    while (p < size) {
+        const std::size_t runStart = detail::findRunStart(data, p, size);
+        // The bytes before the run, in packets of at most 127 counted from
+        // the first of them.
+        while (p < runStart) {
+            const std::size_t count = std::min(longestLiteral, runStart - p);
+            out.literal(data + p, count);
+            p += count;
+        }
+        if (runStart == size)
+            break;
+        const std::size_t length = detail::runLengthAt(data, p, size);
+        out.run(data[p], length);
+        p += length;
+    }
+    out.finish();
+}
+
+}  // namespace runlength
