@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/CommandLine.h"
+#include "driver/Usage.h"
 #include "picture/Picture.h"
 #include "picture/Transforms.h"
 
@@ -30,6 +31,8 @@ int convert(int argc, const char* const argv[])
         std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
         return failure;
     }
+    if (answerHelpOrVersion(argc, argv))
+        return success;
     const RunSettings settings = scanArguments(argc, argv);
     if (settings.valueMissingFor != '\0') {
         std::printf("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);

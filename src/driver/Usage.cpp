@@ -1,0 +1,70 @@
+// The usage text and the version, printed on request.
+#include "driver/Usage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef GP32CONV_VERSION
+#error "GP32CONV_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+namespace {
+
+// Plain ASCII, so that it reads the same in every console code page.
+constexpr const char usage[] =
+    "Usage: gp32conv -i SOURCE.bmp -o TARGET [-fLETTERS] [-t NAME | -8 [-r] [-pgp32 PALETTE]]\n"
+    "       gp32conv --help | --version\n"
+    "\n"
+    "Converts one uncompressed Windows bitmap into data for the GP32 console.\n"
+    "Depths 8, 24 and 32 bits are converted; other depths give fixed colours.\n"
+    "One output is written to TARGET:\n"
+    "  (default)    raw GP32 picture: a 16-bit little-endian word per pixel,\n"
+    "               red 15-11, green 10-6, blue 5-1, bit 0 set when alpha > 128\n"
+    "  -t NAME      C source: unsigned short NAME[ ] of 5-6-5 values\n"
+    "  -8           the 8-bit palette indices of a palettized picture\n"
+    "\n"
+    "Options:\n"
+    "  -i FILE      source bitmap (required)\n"
+    "  -o FILE      target file (required); created or truncated\n"
+    "  -fLETTERS    transforms in order, no space after -f: L quarter turn left,\n"
+    "               R right, X mirror left-right, Y reverse the rows. Without -f\n"
+    "               the rows are reversed once (top row first); -f alone keeps\n"
+    "               the file's order (bottom row first)\n"
+    "  -t NAME      write C source declaring the array NAME\n"
+    "  -8           write the palette indices; wins over -t\n"
+    "  -r           with -8: run-length encode the indices\n"
+    "  -pgp32 FILE  with -8: also write the 512-byte GP32 palette FILE\n"
+    "Letters may be upper case; a later option replaces an earlier one. A value\n"
+    "is always the next argument, even one that starts with '-'. Unknown letters\n"
+    "(-h too) and stray arguments are reported with INFO and skipped. --help and\n"
+    "--version count only as the first argument: -o --help names the target\n"
+    "\"--help\".\n"
+    "\n"
+    "Messages go to standard output in Windows-1252. Exit status: 0 when every\n"
+    "output asked for was written; 1 when a name or value is missing, the source\n"
+    "cannot be read or is refused, or an output could not be written.\n"
+    "\n"
+    "Example: gp32conv -i title.bmp -o title.gp32\n"
+    "See gp32conv(1) for the file formats; gp32view turns outputs back into BMP.\n";
+
+}  // namespace
+
+const char* usageText()
+{
+    return usage;
+}
+
+bool answerHelpOrVersion(int argc, const char* const argv[])
+{
+    if (argc < 2)
+        return false;
+    if (std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::fputs("gp32conv " GP32CONV_VERSION "\n", stdout);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,125 @@
+#include "gp32view/BitmapWriter.h"
+
+#include <algorithm>
+
+#include "gp32/ColorEncoding.h"
+#include "gp32view/BufferedFile.h"
+#include "gp32view/Complain.h"
+
+namespace {
+
+constexpr std::size_t fileHeaderBytes = 14;
+constexpr std::size_t infoHeaderBytes = 40;
+constexpr std::size_t headerBytes = fileHeaderBytes + infoHeaderBytes;
+constexpr std::size_t paletteBytes = 256 * 4;
+
+void put16(std::uint8_t* at, unsigned value)
+{
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put32(std::uint8_t* at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+Gp32Color wordAt(const std::uint8_t* bytes)
+{
+    return static_cast<Gp32Color>(bytes[0] | bytes[1] << 8);
+}
+
+// The caller's size check, once more where the header fields are filled,
+// so that none of them can wrap.
+bool fitsInHeaders(const char* path, std::int32_t width, std::int32_t height, unsigned bitsPerPixel)
+{
+    if (width >= 0 && height >= 0 &&
+        storedPixelBytes(std::uint64_t(width), std::uint64_t(height), bitsPerPixel) <= largestPixelDataBytes)
+        return true;
+    complain("'%s' would be too large a bitmap (%dx%d)", path, int(width), int(height));
+    return false;
+}
+
+void writeHeaders(BufferedFile& out, std::int32_t width, std::int32_t height, unsigned bitsPerPixel)
+{
+    const std::uint64_t pixelBytes = storedPixelBytes(std::uint64_t(width), std::uint64_t(height), bitsPerPixel);
+    const std::uint32_t dataOffset = std::uint32_t(headerBytes + (bitsPerPixel == 8 ? paletteBytes : 0));
+    std::uint8_t header[headerBytes] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(header + 2, dataOffset + std::uint32_t(pixelBytes));
+    put32(header + 10, dataOffset);
+    put32(header + 14, infoHeaderBytes);
+    put32(header + 18, std::uint32_t(width));
+    put32(header + 22, std::uint32_t(height));  // positive: bottom row first
+    put16(header + 26, 1);                       // planes
+    put16(header + 28, bitsPerPixel);
+    // Compression 0 (none) and both resolutions 0 (unknown) stay zero.
+    put32(header + 34, std::uint32_t(pixelBytes));
+    put32(header + 46, bitsPerPixel == 8 ? 256 : 0);  // colours used
+    out.write(header, sizeof header);
+}
+
+}  // namespace
+
+bool writeBitmap(const char* path, const RawPicture& picture)
+{
+    if (!fitsInHeaders(path, picture.width, picture.height, 32))
+        return true;
+    BufferedFile out;
+    if (out.create(path))
+        return true;
+    writeHeaders(out, picture.width, picture.height, 32);
+
+    // 32-bit rows need no fill bytes. A row wider than the buffer goes out
+    // in pieces.
+    constexpr std::size_t piecePixels = BufferedFile::bufferBytes / 4;
+    const std::size_t width = std::size_t(picture.width);
+    for (std::size_t row = std::size_t(picture.height); row-- > 0;) {
+        const std::uint8_t* words = picture.words + row * width * 2;
+        for (std::size_t done = 0; done < width;) {
+            const std::size_t count = std::min(piecePixels, width - done);
+            std::uint8_t* into = out.room(count * 4);
+            for (std::size_t i = 0; i < count; ++i) {
+                const PixelColor color = decodeGp32Color(wordAt(words + 2 * (done + i)));
+                into[4 * i] = color.blue;
+                into[4 * i + 1] = color.green;
+                into[4 * i + 2] = color.red;
+                into[4 * i + 3] = color.alpha;
+            }
+            out.commit(count * 4);
+            done += count;
+        }
+    }
+    return out.close();
+}
+
+bool writeBitmap(const char* path, const IndexedPicture& picture)
+{
+    if (!fitsInHeaders(path, picture.width, picture.height, 8))
+        return true;
+    BufferedFile out;
+    if (out.create(path))
+        return true;
+    writeHeaders(out, picture.width, picture.height, 8);
+
+    std::uint8_t palette[paletteBytes];
+    for (std::size_t entry = 0; entry < 256; ++entry) {
+        const PixelColor color = decodeGp32Color(wordAt(picture.gp32Palette + 2 * entry));
+        palette[4 * entry] = color.blue;
+        palette[4 * entry + 1] = color.green;
+        palette[4 * entry + 2] = color.red;
+        palette[4 * entry + 3] = 0;  // reserved
+    }
+    out.write(palette, sizeof palette);
+
+    const std::size_t width = std::size_t(picture.width);
+    const std::uint8_t fill[3] = {0, 0, 0};
+    const std::size_t fillBytes = (4 - width % 4) % 4;
+    for (std::size_t row = std::size_t(picture.height); row-- > 0;) {
+        out.write(picture.indices + row * width, width);
+        out.write(fill, fillBytes);
+    }
+    return out.close();
+}

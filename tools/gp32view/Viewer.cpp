@@ -1,0 +1,142 @@
+// Every input is checked whole before the output is created, so that a bad
+// input leaves no bitmap behind.
+#include "gp32view/Viewer.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "gp32view/BitmapWriter.h"
+#include "gp32view/Complain.h"
+#include "gp32view/RunLengthDecoder.h"
+#include "gp32view/ViewerOptions.h"
+#include "gp32view/WholeFile.h"
+
+#ifndef GP32CONV_VERSION
+#error "GP32CONV_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+namespace {
+
+constexpr int success = 0;
+constexpr int failure = 1;
+constexpr std::size_t gp32PaletteBytes = 512;
+
+// The number of rows in `pixels` pixels, or -1 after a complaint when they do
+// not make whole rows or too large a bitmap.
+std::int64_t rowCount(const char* path, std::uint64_t pixels, std::int32_t width, unsigned bitsPerPixel)
+{
+    if (pixels == 0) {
+        complain("'%s' holds no pixels", path);
+        return -1;
+    }
+    if (pixels % std::uint64_t(width) != 0) {
+        complain("'%s' holds %llu pixels, not a whole number of rows of %d", path,
+                 static_cast<unsigned long long>(pixels), int(width));
+        return -1;
+    }
+    const std::uint64_t rows = pixels / std::uint64_t(width);
+    if (storedPixelBytes(std::uint64_t(width), rows, bitsPerPixel) > largestPixelDataBytes) {
+        complain("'%s' is too large a picture: more than 2 GiB of pixels as a %u-bit bitmap", path,
+                 bitsPerPixel);
+        return -1;
+    }
+    return std::int64_t(rows);
+}
+
+int viewRaw(const ViewerOptions& options)
+{
+    // Two input bytes become four in the bitmap.
+    WholeFile input;
+    if (readWholeFile(options.inputName, largestPixelDataBytes / 2, input))
+        return failure;
+    if (input.size % 2 != 0) {
+        complain("'%s' holds %zu bytes, not a whole number of 16-bit GP32 words", options.inputName,
+                 input.size);
+        return failure;
+    }
+    const std::int64_t rows = rowCount(options.inputName, input.size / 2, options.width, 32);
+    if (rows < 0)
+        return failure;
+    const RawPicture picture{input.bytes.get(), options.width, std::int32_t(rows)};
+    return writeBitmap(options.outputName, picture) ? failure : success;
+}
+
+// Decodes a run-length stream in place of the packets it was read as.
+bool decodeInPlace(const char* path, WholeFile& stream)
+{
+    const RunLengthCheck check = checkRunLength(stream.bytes.get(), stream.size, largestPixelDataBytes);
+    switch (check.problem) {
+    case RunLengthCheck::Problem::none:
+        break;
+    case RunLengthCheck::Problem::zeroPacket:
+        complain("'%s': packet byte 0 at offset %zu; a run-length stream has none", path, check.offset);
+        return true;
+    case RunLengthCheck::Problem::truncatedPacket:
+        complain("'%s': the packet at offset %zu is cut short by the end of the file", path, check.offset);
+        return true;
+    case RunLengthCheck::Problem::tooLong:
+        complain("'%s' is too large a picture: it stands for more than 2 GiB of pixels", path);
+        return true;
+    }
+    const std::size_t decodedSize = std::size_t(check.decodedSize);
+    std::unique_ptr<std::uint8_t[]> decoded(new (std::nothrow) std::uint8_t[decodedSize == 0 ? 1 : decodedSize]);
+    if (!decoded) {
+        complain("not enough memory to decode '%s'", path);
+        return true;
+    }
+    decodeRunLength(stream.bytes.get(), stream.size, decoded.get());
+    stream.bytes = std::move(decoded);
+    stream.size = decodedSize;
+    return false;
+}
+
+int viewIndexed(const ViewerOptions& options)
+{
+    WholeFile palette;
+    if (readWholeFile(options.paletteName, gp32PaletteBytes, palette))
+        return failure;
+    if (palette.size != gp32PaletteBytes) {
+        complain("'%s' holds %zu bytes; a GP32 palette file holds 512 (256 colours)", options.paletteName,
+                 palette.size);
+        return failure;
+    }
+
+    WholeFile input;
+    if (readWholeFile(options.inputName, largestPixelDataBytes, input))
+        return failure;
+    if (options.runLength && decodeInPlace(options.inputName, input))
+        return failure;
+    const std::int64_t rows = rowCount(options.inputName, input.size, options.width, 8);
+    if (rows < 0)
+        return failure;
+    const IndexedPicture picture{input.bytes.get(), options.width, std::int32_t(rows), palette.bytes.get()};
+    return writeBitmap(options.outputName, picture) ? failure : success;
+}
+
+}  // namespace
+
+int runViewer(int argc, const char* const argv[])
+{
+    ViewerOptions options;
+    int status = failure;
+    switch (parseViewerOptions(argc, argv, options)) {
+    case ViewerRequest::help:
+        std::fputs(viewerUsageText(), stdout);
+        status = success;
+        break;
+    case ViewerRequest::version:
+        std::fputs("gp32view " GP32CONV_VERSION "\n", stdout);
+        status = success;
+        break;
+    case ViewerRequest::badCommandLine:
+        break;
+    case ViewerRequest::convert:
+        status = options.paletteName != nullptr ? viewIndexed(options) : viewRaw(options);
+        break;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return status;
+}
