@@ -107,7 +107,7 @@ TEST(PictureReader, FillBytesAfterEachRowAreSkipped)
         std::uint16_t depth;
     };
     // 8 bits x 5 needs 3 fill bytes, 24 x 1 needs 1, 24 x 4 and 32 bits none.
-    const Case cases[] = {{5, 8}, {1, 24}, {2, 24}, {4, 24}, {3, 32}, {3, 16}, {7, 8}};
+    const Case cases[] = {{5, 8}, {1, 24}, {2, 24}, {4, 24}, {3, 32}, {3, 16}, {7, 8}, {1, 8}, {2, 8}, {1, 16}};
     TempDir dir;
     for (const Case& c : cases) {
         BitmapBuilder bmp;

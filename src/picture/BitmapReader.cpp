@@ -76,9 +76,17 @@ void readPaddedRows(std::FILE* file, std::uint8_t* buffer, std::size_t total, st
         const std::size_t rowsLeft = (total - offset) / rowBytes;
         const std::size_t fitting = std::min(chunkRows, rowsLeft * rowBytes / storedRow);
         std::uint8_t* chunk = buffer + offset;
-        if (fitting == 0) {  // the last row: its fill is never needed
-            readOrZero(file, chunk, rowBytes);
-            return;
+        if (fitting == 0) {
+            // Too few rows left to take their fill in place (the last row, or
+            // the last three of a 1-byte row): one row, its fill read aside.
+            std::uint8_t fillBytes[3];
+            offset += rowBytes;
+            const bool more = offset < total;
+            if (!readOrZero(file, chunk, rowBytes) || (more && std::fread(fillBytes, 1, fill, file) != fill)) {
+                std::memset(buffer + offset, 0, total - offset);
+                return;
+            }
+            continue;
         }
         const std::size_t wanted = fitting * storedRow;
         const std::size_t got = std::fread(chunk, 1, wanted, file);
