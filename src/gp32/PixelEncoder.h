@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "gp32/ColorEncoding.h"
+#include "gp32/PixelKernels.h"
 #include "picture/Picture.h"
 
 // Gives the same values as encoding colorAt() pixel by pixel, with one tight
-// loop per depth so that the compiler can vectorise it. Pixels are numbered
-// through the whole buffer, rows in buffer order.
+// loop per depth so that the compiler can vectorise it (the 24-bit loop
+// lives in PixelKernels). Pixels are numbered through the whole buffer, rows
+// in buffer order.
 template <typename Encoding>
 class PixelEncoder {
 public:
@@ -35,12 +37,12 @@ public:
                 sink(i, lookup_[source[i]]);
             return;
         }
-        case 24: {
-            const std::uint8_t* source = bytes + 3 * first;
-            for (std::size_t i = 0; i < count; ++i)
-                sink(i, Encoding::encode(source[3 * i], source[3 * i + 1], source[3 * i + 2], 255));
+        case 24:
+            encodeInBlocks(bytes + 3 * first, 3, count, sink,
+                           [](const std::uint8_t* pixels, std::uint16_t* words, std::size_t n) {
+                               encodeBgrRun(Encoding{}, pixels, words, n);
+                           });
             return;
-        }
         case 32: {
             const std::uint8_t* source = bytes + 4 * first;
             for (std::size_t i = 0; i < count; ++i)
@@ -57,6 +59,23 @@ public:
     }
 
 private:
+    // The kernels fill a small block of words that stays in the first-level
+    // cache; the sink then takes them from there.
+    static constexpr std::size_t blockPixels = 2048;
+
+    template <typename Sink, typename Kernel>
+    static void encodeInBlocks(const std::uint8_t* source, std::size_t pixelBytes, std::size_t count, Sink& sink,
+                               Kernel kernel)
+    {
+        std::uint16_t words[blockPixels];
+        for (std::size_t done = 0; done < count; done += blockPixels) {
+            const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
+            kernel(source + pixelBytes * done, words, n);
+            for (std::size_t i = 0; i < n; ++i)
+                sink(done + i, words[i]);
+        }
+    }
+
     const Picture& picture_;
     std::uint16_t lookup_[paletteEntryCount] = {};
 };

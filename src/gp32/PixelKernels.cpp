@@ -1,0 +1,44 @@
+// The 24-bit colour conversion loop. The baseline x86-64 instruction set has no
+// byte shuffle, so the compiler leaves the 24-bit loop scalar there (three
+// byte loads per pixel); built also for x86-64-v2 (SSSE3) and v3 (AVX2),
+// with the copy picked once when the program starts, it runs about three
+// times as fast. Elsewhere each function is the plain loop. (The 32-bit loop
+// vectorises on the baseline already and stays inline in PixelEncoder.)
+#include "gp32/PixelKernels.h"
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define GP32_VECTOR_CLONES __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3")))
+#else
+#define GP32_VECTOR_CLONES
+#endif
+
+// Each copy must get its own instance of the loop, compiled for its target.
+#if defined(__GNUC__)
+#define GP32_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define GP32_ALWAYS_INLINE inline
+#endif
+
+namespace {
+
+template <typename Encoding>
+GP32_ALWAYS_INLINE void bgrLoop(const std::uint8_t* __restrict pixels, std::uint16_t* __restrict words,
+                                std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        words[i] = Encoding::encode(pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2], 255);
+}
+
+}  // namespace
+
+GP32_VECTOR_CLONES
+void encodeBgrRun(Gp32Encoding, const std::uint8_t* pixels, std::uint16_t* words, std::size_t count)
+{
+    bgrLoop<Gp32Encoding>(pixels, words, count);
+}
+
+GP32_VECTOR_CLONES
+void encodeBgrRun(Rgb565Encoding, const std::uint8_t* pixels, std::uint16_t* words, std::size_t count)
+{
+    bgrLoop<Rgb565Encoding>(pixels, words, count);
+}
