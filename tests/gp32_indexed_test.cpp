@@ -17,15 +17,22 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Collects the encoder's packets in memory.
+// Collects the encoder's packets in memory, and notices when the encoder
+// keeps more bytes than it was given room for.
 class ByteSink {
 public:
     std::uint8_t* room(std::size_t bytes)
     {
         bytes_.resize(used_ + bytes);
+        granted_ = bytes;
         return bytes_.data() + used_;
     }
-    void commit(std::size_t bytes) { used_ += bytes; }
+    void commit(std::size_t bytes)
+    {
+        EXPECT_LE(bytes, granted_) << "wrote past the room it was given";
+        used_ += bytes;
+        granted_ = 0;
+    }
     Bytes take()
     {
         bytes_.resize(used_);
@@ -35,6 +42,7 @@ public:
 private:
     Bytes bytes_;
     std::size_t used_ = 0;
+    std::size_t granted_ = 0;
 };
 
 Bytes encoded(const Bytes& data)
@@ -190,13 +198,16 @@ TEST(RunLengthEncoder, RandomStreamsDecodeBackAndMatchTheByteByByteRule)
 
 TEST(RunLengthEncoder, NoiseCostsOneByteInEvery127)
 {
+    // The leading run shifts the full literal packets off any round boundary,
+    // so that one of them meets the end of the encoder's room.
     std::mt19937 random(7);
     Bytes input(127 * 1000);
     for (std::uint8_t& byte : input)
         byte = std::uint8_t(random());
+    input = repeat(input[0], 5) + input;
     const Bytes stream = encoded(input);
     EXPECT_EQ(stream, encodedOneByteAtATime(input));
-    EXPECT_LE(stream.size(), input.size() + 1000);
+    EXPECT_LE(stream.size(), input.size() + 1001);
 }
 
 namespace {
