@@ -28,13 +28,13 @@ constexpr std::size_t largestPacket = 1 + longestLiteral;
 namespace detail {
 
 // Assembled byte by byte so that the lowest byte is always the first one on
-// every machine; compilers turn this into a single load where they can.
+// every machine. Written out in full, not as a loop: compilers recognise this
+// form and make it a single load.
 inline std::uint64_t loadLittleEndian(const std::uint8_t* bytes)
 {
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
+    return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
+           std::uint64_t{bytes[3]} << 24 | std::uint64_t{bytes[4]} << 32 | std::uint64_t{bytes[5]} << 40 |
+           std::uint64_t{bytes[6]} << 48 | std::uint64_t{bytes[7]} << 56;
 }
 
 constexpr std::uint64_t everyByte = 0x0101010101010101ull;
