@@ -1,0 +1,87 @@
+// Writes the fuzzer's seed corpus: one small valid bitmap for each depth and
+// information-header size, each behind option bytes that pick an output kind
+// and a transform list, so that the seeds start the fuzzer on every path.
+//   make_fuzz_seeds FOLDER
+// The seeds in fuzz/corpus/ were made with it; rerun it after changing the
+// input layout in FuzzInput.h.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FuzzInput.h"
+#include "support/BitmapBuilder.h"
+
+namespace {
+
+using fuzzinput::OutputKind;
+
+const char* const kindNames[fuzzinput::outputKindCount] = {
+    "raw", "csource", "index", "index-rle", "index-palette", "index-rle-palette", "csource-and-index", "raw-idle",
+};
+
+// Runs of equal bytes between varied ones, so that the run-length encoder
+// meets both kinds of packet, also across row ends.
+std::vector<std::uint8_t> pixelBytes(std::size_t count)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = (i / 6) % 2 == 0 ? std::uint8_t(0x07) : std::uint8_t(i * 37 + 11);
+    return bytes;
+}
+
+std::vector<std::uint8_t> paletteTriples(int entries)
+{
+    std::vector<std::uint8_t> triples;
+    for (int i = 0; i < entries; ++i)
+        triples.insert(triples.end(), {std::uint8_t(i * 3), std::uint8_t(255 - i), std::uint8_t(i * 7)});
+    return triples;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2) {
+        std::printf("usage: make_fuzz_seeds FOLDER\n");
+        return 1;
+    }
+    const std::string folder = argv[1];
+    // Depth 0 holds no pixel bytes at all, whatever the dimensions.
+    const std::uint16_t depths[] = {0, 1, 4, 8, 16, 24, 32};
+    const std::uint32_t infoHeaderSizes[] = {40, 108, 124};
+    // Letter nibbles (see FuzzInput.h): none, "LX", "Ry", "YLRq".
+    const std::uint8_t letterSets[][4] = {{0, 0, 0, 0}, {1, 3, 0, 0}, {2, 8, 0, 0}, {4, 1, 2, 9}};
+
+    int written = 0;
+    for (std::uint16_t depth : depths) {
+        for (std::uint32_t infoHeaderSize : infoHeaderSizes) {
+            BitmapBuilder bmp;
+            // An odd width, so that the 8- and 24-bit rows carry fill bytes.
+            bmp.size(7, 5, depth);
+            bmp.infoHeaderSize = infoHeaderSize;
+            bmp.withPixels(pixelBytes(std::size_t(7 * 5) * ((depth + 7u) / 8u)));
+            if (depth <= 8)
+                bmp.withPalette(paletteTriples(1 << depth));
+            if (depth == 8 && infoHeaderSize == 108)
+                bmp.colorsUsed = 16;
+
+            const auto kind = static_cast<OutputKind>(written % fuzzinput::outputKindCount);
+            const bool defaultFlip = written % 3 == 0;
+            std::uint8_t options[fuzzinput::optionBytes];
+            fuzzinput::encodeOptions(options, kind, defaultFlip, letterSets[written % 4]);
+
+            std::vector<std::uint8_t> input(options, options + fuzzinput::optionBytes);
+            const std::vector<std::uint8_t> file = bmp.build();
+            input.insert(input.end(), file.begin(), file.end());
+
+            char name[96];
+            std::snprintf(name, sizeof name, "/d%02u-h%03u-%s.bin", unsigned(depth), unsigned(infoHeaderSize),
+                          kindNames[static_cast<int>(kind)]);
+            writeBytes(folder + name, input);
+            ++written;
+        }
+    }
+    std::printf("%d seeds written to %s\n", written, folder.c_str());
+    return 0;
+}
