@@ -1,6 +1,9 @@
 #include "gp32view/BitmapWriter.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 
 #include "gp32/ColorEncoding.h"
 #include "gp32view/BufferedFile.h"
@@ -72,6 +75,20 @@ bool writeBitmap(const char* path, const RawPicture& picture)
         return true;
     writeHeaders(out, picture.width, picture.height, 32);
 
+    // One table lookup per pixel instead of five shifts and masks: the 4
+    // bytes of every word's pixel, 256 KiB, built once.
+    std::unique_ptr<std::uint8_t[]> pixelOfWord(new (std::nothrow) std::uint8_t[4 * 65536]);
+    if (!pixelOfWord) {
+        complain("not enough memory to write '%s'", path);
+        out.close();
+        return true;
+    }
+    for (unsigned word = 0; word < 65536; ++word) {
+        const PixelColor color = decodeGp32Color(Gp32Color(word));
+        const std::uint8_t bytes[4] = {color.blue, color.green, color.red, color.alpha};
+        std::memcpy(pixelOfWord.get() + 4 * word, bytes, 4);
+    }
+
     // 32-bit rows need no fill bytes. A row wider than the buffer goes out
     // in pieces.
     constexpr std::size_t piecePixels = BufferedFile::bufferBytes / 4;
@@ -81,13 +98,9 @@ bool writeBitmap(const char* path, const RawPicture& picture)
         for (std::size_t done = 0; done < width;) {
             const std::size_t count = std::min(piecePixels, width - done);
             std::uint8_t* into = out.room(count * 4);
-            for (std::size_t i = 0; i < count; ++i) {
-                const PixelColor color = decodeGp32Color(wordAt(words + 2 * (done + i)));
-                into[4 * i] = color.blue;
-                into[4 * i + 1] = color.green;
-                into[4 * i + 2] = color.red;
-                into[4 * i + 3] = color.alpha;
-            }
+            const std::uint8_t* from = words + 2 * done;
+            for (std::size_t i = 0; i < count; ++i)
+                std::memcpy(into + 4 * i, pixelOfWord.get() + 4 * std::size_t(wordAt(from + 2 * i)), 4);
             out.commit(count * 4);
             done += count;
         }
