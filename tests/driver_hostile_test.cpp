@@ -34,9 +34,9 @@ Bytes resized(Bytes bytes, std::size_t size)
 
 Bytes repeated(const Bytes& unit, std::size_t count)
 {
-    Bytes bytes;
-    for (std::size_t i = 0; i < count; ++i)
-        bytes.insert(bytes.end(), unit.begin(), unit.end());
+    Bytes bytes(unit.size() * count);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = unit[i % unit.size()];
     return bytes;
 }
 
