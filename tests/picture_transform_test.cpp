@@ -1,1 +1,447 @@
+// Flips, quarter turns and the transform step.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include "picture/Picture.h"
+#include "picture/Transforms.h"
+#include "support/BitmapBuilder.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Byte b of pixel p holds 16 * p + b + 1: every byte of a picture with fewer
+// than 16 pixels tells both its pixel and its place in the pixel.
+Bytes numberedPixels(std::size_t count, std::size_t pixelBytes)
+{
+    Bytes bytes(count * pixelBytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(16 * (i / pixelBytes) + i % pixelBytes + 1);
+    return bytes;
+}
+
+// The pixels of `order`, in that order, numbered as numberedPixels numbers them.
+Bytes pixelsInOrder(const std::vector<std::size_t>& order, std::size_t pixelBytes)
+{
+    const Bytes numbered = numberedPixels(16, pixelBytes);
+    Bytes bytes;
+    for (std::size_t p : order)
+        bytes.insert(bytes.end(), numbered.begin() + std::ptrdiff_t(p * pixelBytes),
+                     numbered.begin() + std::ptrdiff_t((p + 1) * pixelBytes));
+    return bytes;
+}
+
+Picture makePicture(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, const Bytes& bytes)
+{
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.bitsPerPixel = bytesPerPixel * 8;
+    picture.bytesPerPixel = bytesPerPixel;
+    picture.palettized = bytesPerPixel == 1;
+    picture.colorCount = picture.palettized ? 256 : 0;
+    if (picture.palettized) {
+        picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
+        picture.palette[7] = {1, 2, 3, 4};
+    }
+    EXPECT_TRUE(picture.pixels.allocate(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), picture.pixels.data());
+    return picture;
+}
+
+Bytes contents(const Picture& picture)
+{
+    return Bytes(picture.pixels.data(), picture.pixels.data() + picture.pixels.size());
+}
+
+using Operation = bool (*)(Picture&);
+
+bool doFlipX(Picture& picture)
+{
+    picture.flipX();
+    return false;
+}
+bool doFlipY(Picture& picture)
+{
+    picture.flipY();
+    return false;
+}
+bool doRotateLeft(Picture& picture)
+{
+    return picture.rotateLeft();
+}
+bool doRotateRight(Picture& picture)
+{
+    return picture.rotateRight();
+}
+
+enum class Move { flipX, flipY, rotateLeft, rotateRight };
+
+struct Named {
+    const char* name;
+    Move move;
+    Operation apply;
+    bool turns;
+};
+const Named allOperations[] = {{"flipX", Move::flipX, doFlipX, false},
+                               {"flipY", Move::flipY, doFlipY, false},
+                               {"rotateLeft", Move::rotateLeft, doRotateLeft, true},
+                               {"rotateRight", Move::rotateRight, doRotateRight, true}};
+
+// The moves pixel by pixel, straight from their definitions, to hold the
+// tiled and specialised ones against.
+Picture referenceResult(const Picture& source, const Named& operation)
+{
+    const std::size_t w = std::size_t(source.width), h = std::size_t(source.height);
+    const std::size_t n = std::size_t(source.bytesPerPixel);
+    const std::size_t newWidth = operation.turns ? h : w, newHeight = operation.turns ? w : h;
+    Bytes out(w * h * n);
+    for (std::size_t r = 0; r < newHeight; ++r)
+        for (std::size_t c = 0; c < newWidth; ++c) {
+            std::size_t from = 0;  // index of the old pixel that goes to new (r, c)
+            switch (operation.move) {
+            case Move::flipX:
+                from = r * w + (w - 1 - c);
+                break;
+            case Move::flipY:
+                from = (h - 1 - r) * w + c;
+                break;
+            case Move::rotateLeft:
+                from = c * w + (w - 1 - r);
+                break;
+            case Move::rotateRight:
+                from = (h - 1 - c) * w + r;
+                break;
+            }
+            for (std::size_t b = 0; b < n; ++b)
+                out[(r * newWidth + c) * n + b] = source.pixels.data()[from * n + b];
+        }
+    return makePicture(std::int32_t(newWidth), std::int32_t(newHeight), source.bytesPerPixel, out);
+}
+
+}  // namespace
+
+TEST(PictureTransform, ThreeByTwoMovesWholePixelsAtEveryDepth)
+{
+    // p0 p1 p2 / p3 p4 p5, width 3 and height 2.
+    struct Case {
+        const char* name;
+        Operation apply;
+        std::int32_t width, height;
+        std::vector<std::size_t> order;
+    };
+    const Case cases[] = {
+        {"flipX", doFlipX, 3, 2, {2, 1, 0, 5, 4, 3}},
+        {"flipY", doFlipY, 3, 2, {3, 4, 5, 0, 1, 2}},
+        {"rotateLeft", doRotateLeft, 2, 3, {2, 5, 1, 4, 0, 3}},
+        {"rotateRight", doRotateRight, 2, 3, {3, 0, 4, 1, 5, 2}},
+    };
+    for (std::int32_t pixelBytes : {1, 3, 4}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(pixelBytes) + " bytes per pixel");
+            Picture picture = makePicture(3, 2, pixelBytes, numberedPixels(6, std::size_t(pixelBytes)));
+            EXPECT_FALSE(c.apply(picture));
+            EXPECT_EQ(picture.width, c.width);
+            EXPECT_EQ(picture.height, c.height);
+            EXPECT_EQ(contents(picture), pixelsInOrder(c.order, std::size_t(pixelBytes)));
+            // Only the pixels and the dimensions move.
+            EXPECT_EQ(picture.bytesPerPixel, pixelBytes);
+            EXPECT_EQ(picture.bitsPerPixel, pixelBytes * 8);
+            EXPECT_EQ(picture.palettized, pixelBytes == 1);
+            if (pixelBytes == 1) {
+                EXPECT_EQ(picture.palette[7].red, 3);
+            }
+        }
+    }
+}
+
+TEST(PictureTransform, SmallAndOddSizesMatchTheDefinitions)
+{
+    // Widths and heights of 1 and odd sizes leave a middle row or column that
+    // must stay put; 2, 5 and 8192 bytes per pixel take the copy for any size
+    // (8192 is the size of a pixel of depth 65535).
+    struct Size {
+        std::int32_t width, height, pixelBytes;
+    };
+    const Size sizes[] = {{1, 1, 3}, {1, 5, 1}, {5, 1, 4}, {3, 5, 2}, {5, 3, 5}, {7, 7, 3}, {3, 1, 8192}, {2, 3, 8192}};
+    for (const Size& size : sizes) {
+        const std::size_t count = std::size_t(size.width) * std::size_t(size.height);
+        const Picture start = makePicture(size.width, size.height, size.pixelBytes,
+                                          numberedPixels(count, std::size_t(size.pixelBytes)));
+        for (const Named& operation : allOperations) {
+            SCOPED_TRACE(std::string(operation.name) + " on " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height) + "x" + std::to_string(size.pixelBytes));
+            Picture picture = makePicture(size.width, size.height, size.pixelBytes, contents(start));
+            const Picture expected = referenceResult(start, operation);
+            EXPECT_FALSE(operation.apply(picture));
+            EXPECT_EQ(picture.width, expected.width);
+            EXPECT_EQ(picture.height, expected.height);
+            EXPECT_EQ(contents(picture), contents(expected));
+        }
+    }
+}
+
+TEST(PictureTransform, PicturesLargerThanATileMatchTheDefinitions)
+{
+    // Sizes that leave partial tiles on both axes, and one tall and narrow
+    // enough that a whole column of tiles is partial.
+    struct Size {
+        std::int32_t width, height;
+    };
+    const Size sizes[] = {{131, 77}, {200, 3}, {65, 129}};
+    for (std::int32_t pixelBytes : {1, 2, 3, 4, 6}) {
+        for (const Size& size : sizes) {
+            Bytes bytes(std::size_t(size.width) * std::size_t(size.height) * std::size_t(pixelBytes));
+            for (std::size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = std::uint8_t(i * 131 + i / 251);
+            const Picture start = makePicture(size.width, size.height, pixelBytes, bytes);
+            for (const Named& operation : allOperations) {
+                SCOPED_TRACE(std::string(operation.name) + " on " + std::to_string(size.width) + "x" +
+                             std::to_string(size.height) + "x" + std::to_string(pixelBytes));
+                Picture picture = makePicture(size.width, size.height, pixelBytes, bytes);
+                const Picture expected = referenceResult(start, operation);
+                EXPECT_FALSE(operation.apply(picture));
+                EXPECT_EQ(picture.width, expected.width);
+                EXPECT_EQ(picture.height, expected.height);
+                EXPECT_TRUE(contents(picture) == contents(expected));
+            }
+        }
+    }
+}
+
+TEST(PictureTransform, TurnsUndoEachOther)
+{
+    for (std::int32_t pixelBytes : {1, 3, 4, 7}) {
+        SCOPED_TRACE(pixelBytes);
+        Bytes bytes(std::size_t(70 * 93 * pixelBytes));
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t(i * 7 + i / 13);
+        Picture picture = makePicture(70, 93, pixelBytes, bytes);
+        for (int turn = 0; turn < 4; ++turn)
+            ASSERT_FALSE(picture.rotateLeft());
+        EXPECT_EQ(picture.width, 70);
+        EXPECT_TRUE(contents(picture) == bytes) << "LLLL";
+        ASSERT_FALSE(picture.rotateLeft());
+        ASSERT_FALSE(picture.rotateRight());
+        EXPECT_EQ(picture.width, 70);
+        EXPECT_TRUE(contents(picture) == bytes) << "LR";
+    }
+}
+
+TEST(PictureTransform, EmptyPicturesOnlyTradeTheirDimensions)
+{
+    // Width 0, height 0, and depth 0 (no byte per pixel) with dimensions whose
+    // pixel count would take seconds to walk.
+    struct Case {
+        std::int32_t width, height, pixelBytes;
+    };
+    const Case cases[] = {{0, 2, 3}, {2, 0, 1}, {0, 0, 4}, {46000, 46000, 0}};
+    for (const Case& c : cases) {
+        for (const Named& operation : allOperations) {
+            SCOPED_TRACE(std::string(operation.name) + " on " + std::to_string(c.width) + "x" +
+                         std::to_string(c.height) + "x" + std::to_string(c.pixelBytes));
+            Picture picture = makePicture(c.width, c.height, c.pixelBytes, {});
+            EXPECT_FALSE(operation.apply(picture));
+            EXPECT_EQ(picture.width, operation.turns ? c.height : c.width);
+            EXPECT_EQ(picture.height, operation.turns ? c.width : c.height);
+            EXPECT_EQ(picture.pixels.size(), 0u);
+            EXPECT_EQ(picture.bytesPerPixel, c.pixelBytes);
+        }
+    }
+}
+
+TEST(PictureTransform, LettersApplyInOrderAndOthersAreSkipped)
+{
+    struct Case {
+        const char* letters;  // nullptr: no -f at all
+        std::int32_t width, height;
+        std::vector<std::size_t> order;
+    };
+    const Case cases[] = {
+        {nullptr, 3, 2, {3, 4, 5, 0, 1, 2}},
+        {"", 3, 2, {0, 1, 2, 3, 4, 5}},
+        {"q", 3, 2, {0, 1, 2, 3, 4, 5}},
+        {"yy", 3, 2, {0, 1, 2, 3, 4, 5}},
+        {"Yy", 3, 2, {0, 1, 2, 3, 4, 5}},
+        {"x", 3, 2, {2, 1, 0, 5, 4, 3}},
+        {"X", 3, 2, {2, 1, 0, 5, 4, 3}},
+        {"l", 2, 3, {2, 5, 1, 4, 0, 3}},
+        {"L", 2, 3, {2, 5, 1, 4, 0, 3}},
+        {"r", 2, 3, {3, 0, 4, 1, 5, 2}},
+        {"R", 2, 3, {3, 0, 4, 1, 5, 2}},
+        {"LLLL", 3, 2, {0, 1, 2, 3, 4, 5}},
+        {"lR", 3, 2, {0, 1, 2, 3, 4, 5}},
+        // Order matters: a turn then a mirror is not a mirror then a turn.
+        {"Lx", 2, 3, {5, 2, 4, 1, 3, 0}},
+        {"xL", 2, 3, {0, 3, 1, 4, 2, 5}},
+        {"-Y z!", 3, 2, {3, 4, 5, 0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letters == nullptr ? "no list" : std::string("'") + c.letters + "'");
+        Picture picture = makePicture(3, 2, 3, numberedPixels(6, 3));
+        EXPECT_FALSE(applyTransformList(picture, c.letters));
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_EQ(contents(picture), pixelsInOrder(c.order, 3));
+    }
+}
+
+namespace {
+
+// An 8-bit 3 x 2 bitmap whose index bytes number its pixels in file order.
+std::string writeNumberedBitmap(const TempDir& dir)
+{
+    BitmapBuilder bmp;
+    bmp.size(3, 2, 8).withPixels({0, 1, 2, 3, 4, 5});
+    const std::string path = dir.file("in.bmp");
+    writeBytes(path, bmp.build());
+    return path;
+}
+
+}  // namespace
+
+TEST(PictureTransform, WholeProgramAppliesTheLettersOfMinusF)
+{
+    TempDir dir;
+    const std::string source = writeNumberedBitmap(dir);
+    struct Case {
+        std::vector<std::string> transformOptions;
+        Bytes indices;
+    };
+    const Case cases[] = {
+        {{}, {3, 4, 5, 0, 1, 2}},  // top row first
+        {{"-f"}, {0, 1, 2, 3, 4, 5}},
+        {{"-fq"}, {0, 1, 2, 3, 4, 5}},
+        {{"-fyy"}, {0, 1, 2, 3, 4, 5}},
+        {{"-FY"}, {3, 4, 5, 0, 1, 2}},
+        {{"-fX"}, {2, 1, 0, 5, 4, 3}},
+        {{"-fl"}, {2, 5, 1, 4, 0, 3}},
+        {{"-fR"}, {3, 0, 4, 1, 5, 2}},
+        {{"-fLLLL"}, {0, 1, 2, 3, 4, 5}},
+        {{"-fx", "-fy"}, {3, 4, 5, 0, 1, 2}},  // the later -f replaces the earlier
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"-i", source, "-o", dir.file("out.idx"), "-8"};
+        arguments.insert(arguments.end(), c.transformOptions.begin(), c.transformOptions.end());
+        const RunResult run = runConverterWith(arguments);
+        SCOPED_TRACE(c.transformOptions.empty() ? "no -f" : c.transformOptions.back());
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output,
+                  "Loading a 3x2 8bits (256 colors) picture...\nReading palette...\n"
+                  "Already palettized. Skip PALETTIZATION sequence!\n");
+        EXPECT_EQ(readBytes(dir.file("out.idx")), c.indices);
+    }
+}
+
+TEST(PictureTransform, WholeProgramWritesTheTopRowFirstByDefault)
+{
+    // File order is bottom row first: a blue bottom row under a red top row.
+    TempDir dir;
+    BitmapBuilder bmp;
+    bmp.size(1, 2, 24).withPixels({255, 0, 0, /**/ 0, 0, 255});
+    writeBytes(dir.file("in.bmp"), bmp.build());
+    ASSERT_EQ(runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("out.gp32")), (Bytes{0x01, 0xF8, 0x3F, 0x00}));  // red, then blue
+    ASSERT_EQ(runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32"), "-f"}).status, 0);
+    EXPECT_EQ(readBytes(dir.file("out.gp32")), (Bytes{0x3F, 0x00, 0x01, 0xF8}));
+}
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define GP32CONV_CAN_LIMIT_MEMORY 1
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#undef GP32CONV_CAN_LIMIT_MEMORY
+#endif
+#endif
+
+#if defined(GP32CONV_CAN_LIMIT_MEMORY)
+
+namespace {
+
+// Caps this process's address space at what it uses now plus `headroom`, so
+// that a larger allocation fails. Only for a child process of a death test.
+bool capAddressSpace(std::size_t headroom)
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    if (!(statm >> pages))
+        return false;
+    const rlimit limit{pages * std::size_t(sysconf(_SC_PAGESIZE)) + headroom, RLIM_INFINITY};
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+
+// Child exit codes of the memory tests, so that each failure says which check.
+enum ChildResult : int { passed = 0, cannotCap = 10, rotated, wrongMessage, changed, wroteOutput, wrongStatus };
+
+}  // namespace
+
+TEST(PictureTransformDeathTest, TurnWithoutMemoryFailsAndLeavesThePicture)
+{
+    // The buffer is never written: only its address and size are checked.
+    const auto child = [] {
+        Picture picture;
+        picture.width = 4096;
+        picture.height = 8192;
+        picture.bitsPerPixel = 8;
+        picture.bytesPerPixel = 1;
+        if (!picture.pixels.allocate(std::size_t{4096} * 8192))
+            std::_Exit(cannotCap);
+        const std::uint8_t* before = picture.pixels.data();
+        if (!capAddressSpace(8 * mebibyte))
+            std::_Exit(cannotCap);
+        ::testing::internal::CaptureStdout();
+        const bool failedLeft = picture.rotateLeft();
+        const bool failedRight = picture.rotateRight();
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        if (!failedLeft || !failedRight)
+            std::_Exit(rotated);
+        const std::string message = "ERREUR : m\xE9moire insuffisante pour tourner l'image (4096x8192).\n";
+        if (output != message + message)
+            std::_Exit(wrongMessage);
+        if (picture.width != 4096 || picture.height != 8192 || picture.pixels.data() != before ||
+            picture.pixels.size() != std::size_t{4096} * 8192)
+            std::_Exit(changed);
+        std::_Exit(passed);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(passed), "");
+}
+
+TEST(PictureTransformDeathTest, WholeProgramStopsWithoutOutputWhenATurnFails)
+{
+    // A bitmap that ends after its header still loads whole, zero-filled: a
+    // 12 MiB picture from a 54-byte file, with room to load it but not to turn it.
+    TempDir dir;
+    BitmapBuilder bmp;
+    bmp.size(2048, 2048, 24);
+    writeBytes(dir.file("in.bmp"), bmp.build());
+    const std::string source = dir.file("in.bmp"), target = dir.file("out.gp32");
+    const auto child = [&] {
+        if (!capAddressSpace(20 * mebibyte))
+            std::_Exit(cannotCap);
+        const RunResult run = runConverterWith({"-i", source, "-o", target, "-fxL"});
+        if (std::filesystem::exists(target))
+            std::_Exit(wroteOutput);
+        if (run.output != "Loading a 2048x2048 24bits (0 colors) picture...\n"
+                          "ERREUR : m\xE9moire insuffisante pour tourner l'image (2048x2048).\n")
+            std::_Exit(wrongMessage);
+        std::_Exit(run.status == 1 ? passed : wrongStatus);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(passed), "");
+}
+
+#endif

@@ -50,7 +50,8 @@ int convert(int argc, const char* const argv[])
     Picture picture;
     if (picture.loadBitmap(settings.sourceName))
         return failure;
-    applyTransformList(picture, settings.transformList);
+    if (applyTransformList(picture, settings.transformList))
+        return failure;
 
     bool failed;
     if (settings.indexedMode)

@@ -47,8 +47,10 @@ struct Picture {
 
     void flipX();
     void flipY();
-    void rotateLeft();
-    void rotateRight();
+    // A quarter turn needs a second buffer as large as the first; true when it
+    // cannot be had (message printed, picture unchanged).
+    bool rotateLeft();
+    bool rotateRight();
 
     PixelColor colorAt(std::int32_t row, std::int32_t column) const;
     std::size_t pixelCount() const
