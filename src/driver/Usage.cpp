@@ -12,7 +12,8 @@ namespace {
 
 // Plain ASCII, so that it reads the same in every console code page.
 constexpr const char usage[] =
-    "Usage: gp32conv -i SOURCE.bmp -o TARGET [-fLETTERS] [-t NAME | -8 [-r] [-pgp32 PALETTE]]\n"
+    "Usage: gp32conv -i SOURCE.bmp -o TARGET [-fLETTERS]\n"
+    "                [-t NAME | -8 [-r] [-pgp32 PALETTE]]\n"
     "       gp32conv --help | --version\n"
     "\n"
     "Converts one uncompressed Windows bitmap into data for the GP32 console.\n"
@@ -42,7 +43,8 @@ constexpr const char usage[] =
     "\n"
     "Messages go to standard output in Windows-1252. Exit status: 0 when every\n"
     "output asked for was written; 1 when a name or value is missing, the source\n"
-    "cannot be read or is refused, or an output could not be written.\n"
+    "cannot be read or is refused, -8 meets a picture without a palette, or an\n"
+    "output could not be written.\n"
     "\n"
     "Example: gp32conv -i title.bmp -o title.gp32\n"
     "See gp32conv(1) for the file formats; gp32view turns outputs back into BMP.\n";

@@ -33,7 +33,9 @@ constexpr const char usage[] =
     "Exit status: 0 when OUTPUT.bmp was written, 1 on any error (reported on\n"
     "standard error, with nothing written for a bad INPUT).\n"
     "\n"
-    "Example: gp32conv -i title.bmp -o title.gp32 && gp32view --width 320 title.gp32 check.bmp\n";
+    "Example, for a title.bmp 320 pixels wide:\n"
+    "  gp32conv -i title.bmp -o title.gp32\n"
+    "  gp32view --width 320 title.gp32 check.bmp\n";
 
 // A whole decimal number from 1 to the largest width a bitmap can declare.
 bool parseWidth(const char* text, std::int32_t& width)
