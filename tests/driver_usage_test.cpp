@@ -69,7 +69,10 @@ TEST(DriverUsage, HelpNamesEveryOptionAndTheExitStatuses)
     for (const char* option : {"-i FILE", "-o FILE", "-fLETTERS", "-t NAME", "-8", "-r", "-pgp32 FILE", "--help",
                                "--version", "Exit status", "Example: gp32conv"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
-    // The console may use any code page: the text is plain ASCII.
+    // The console may use any code page and be 80 columns wide: plain ASCII,
+    // short lines.
     for (const char c : usage)
         EXPECT_TRUE(c == '\n' || (c >= ' ' && c <= '~')) << int(static_cast<unsigned char>(c));
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
 }

@@ -343,6 +343,10 @@ TEST(Gp32ViewOptions, UsualFormsOfTheCommandLine)
         EXPECT_EQ(run.output, viewerUsageText());
         EXPECT_EQ(run.errors, "");
     }
+    const std::string usage = viewerUsageText();
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+
     const ViewerRun version = runViewerWith({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "gp32view " GP32CONV_VERSION "\n");
