@@ -68,7 +68,8 @@ std::vector<std::string> argumentsFor(const TempDir& dir, const OutputRequest& r
 Bytes lostPaletteBitmap()
 {
     BitmapBuilder bmp;
-    bmp.size(2, 1, 8).withPixels({1, 2}).withPalette({255, 255, 255, 255, 255, 255, 255, 255, 255});
+    bmp.size(2, 1, 8).withPixels({1, 2});
+    bmp.palette = Bytes(3 * 4, 0xFF);  // three white entries
     Bytes bytes = bmp.build();
     BitmapBuilder::put32(bytes, 14, 0xFFFFFFFF);
     return bytes;
@@ -135,7 +136,8 @@ TEST(HostileSource, DamagedFieldsStillGiveACompleteRawPicture)
     const Bytes truncatedBytes = resized(truncated.build(), 54 + 12 + 2);
 
     BitmapBuilder manyColours;
-    manyColours.size(1, 1, 8).withPixels({0}).withPalette({0, 0, 0});
+    manyColours.size(1, 1, 8).withPixels({0});
+    manyColours.palette = Bytes(4, 0);  // one black entry
     manyColours.colorsUsed = 0xFFFFFFFF;
 
     const Case cases[] = {
