@@ -195,12 +195,13 @@ TEST(PictureTransform, SmallAndOddSizesMatchTheDefinitions)
 
 TEST(PictureTransform, PicturesLargerThanATileMatchTheDefinitions)
 {
-    // Sizes that leave partial tiles on both axes, and one tall and narrow
-    // enough that a whole column of tiles is partial.
+    // Sizes that leave partial tiles on both axes, one flat enough that a
+    // whole row of tiles is partial, and rows of a multiple of 1 KiB before
+    // or after the turn, which are turned in smaller tiles.
     struct Size {
         std::int32_t width, height;
     };
-    const Size sizes[] = {{131, 77}, {200, 3}, {65, 129}};
+    const Size sizes[] = {{131, 77}, {200, 3}, {65, 129}, {1024, 37}, {37, 512}};
     for (std::int32_t pixelBytes : {1, 2, 3, 4, 6}) {
         for (const Size& size : sizes) {
             Bytes bytes(std::size_t(size.width) * std::size_t(size.height) * std::size_t(pixelBytes));

@@ -14,7 +14,18 @@ namespace {
 // columns. Walking both in square tiles keeps the tile's rows of each in the
 // cache until the tile is done, instead of missing on every pixel of the
 // column side. 64 rows of 64 pixels of up to 4 bytes are 16 KiB per buffer.
-constexpr std::size_t tileSide = 64;
+// Rows a multiple of 1 KiB apart (power-of-two widths) all fall into a few
+// cache sets, which cannot hold 64 of them: there 16-pixel tiles turn an
+// 8192 x 8192 picture about twice as fast, and 64 is faster everywhere else.
+constexpr std::size_t largeTileSide = 64;
+constexpr std::size_t smallTileSide = 16;
+constexpr std::size_t crowdingStride = 1024;
+
+std::size_t tileSideFor(std::size_t oldRowBytes, std::size_t newRowBytes)
+{
+    const bool crowded = oldRowBytes % crowdingStride == 0 || newRowBytes % crowdingStride == 0;
+    return crowded ? smallTileSide : largeTileSide;
+}
 
 // Pixel sizes 1 to 4 are copied as fixed-size blocks, which the compiler turns
 // into single loads and stores; `FixedBytes` 0 stands for any other size,
@@ -62,6 +73,7 @@ void turnInTiles(const std::uint8_t* from, std::uint8_t* to, std::size_t oldWidt
     const std::size_t step = pixelStep<FixedBytes>(pixelBytes);
     const std::size_t newWidth = oldHeight;
     const std::size_t newHeight = oldWidth;
+    const std::size_t tileSide = tileSideFor(oldWidth * step, newWidth * step);
     for (std::size_t rowStart = 0; rowStart < newHeight; rowStart += tileSide) {
         const std::size_t rowEnd = std::min(newHeight, rowStart + tileSide);
         for (std::size_t columnStart = 0; columnStart < newWidth; columnStart += tileSide) {
