@@ -146,7 +146,7 @@ TEST(CSource, LargePicturesMatchTheValueByValueLayout)
     struct Case {
         std::int32_t width, height;
     };
-    const Case cases[] = {{1041, 40}, {2048, 3}, {1, 40000}, {15, 3001}};
+    const Case cases[] = {{1041, 40}, {2048, 3}, {2047, 3}, {1, 40000}, {15, 3001}};
     TempDir dir;
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bgra(std::size_t(c.width) * std::size_t(c.height) * 4);
