@@ -141,9 +141,12 @@ printf '%-22s %9s %9s %7s %6s %9s %9s %12s  %s\n' case gp32conv_s cat_s ratio ta
 for row in "${rows[@]}"; do echo "$row"; done
 echo
 echo "Medians of $runs runs each; ratio = gp32conv / cat from the same hyperfine run."
-[ "$quick" = 1 ] && echo "Quick mode: speed targets not judged on small pictures."
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) missed a target."
   exit 1
 fi
-echo "Every case within its targets."
+if [ "$quick" = 1 ]; then
+  echo "Quick mode: every case wrote its output within its memory limit; speed is not judged on small pictures."
+else
+  echo "Every case within its targets."
+fi
