@@ -1,12 +1,13 @@
-// The 24-bit colour conversion loop. The baseline x86-64 instruction set has no
-// byte shuffle, so the compiler leaves the 24-bit loop scalar there (three
-// byte loads per pixel); built also for x86-64-v2 (SSSE3) and v3 (AVX2),
-// with the copy picked once when the program starts, it runs about three
-// times as fast. Elsewhere each function is the plain loop. (The 32-bit loop
+// The 24-bit colour conversion loop. The baseline x86-64 instruction set has
+// no byte shuffle, so there the compiler leaves this loop scalar, three byte
+// loads per pixel. Built also for x86-64-v2 (SSSE3) and v3 (AVX2), with the
+// copy picked once when the program starts, it runs about three times as
+// fast. Other compilers and platforms get the plain loop. (The 32-bit loop
 // vectorises on the baseline already and stays inline in PixelEncoder.)
 #include "gp32/PixelKernels.h"
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// GCC 11 was the first to know the x86-64-v2 and v3 levels.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11 && defined(__x86_64__) && defined(__linux__)
 #define GP32_VECTOR_CLONES __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3")))
 #else
 #define GP32_VECTOR_CLONES
