@@ -29,6 +29,10 @@ using fuzzinput::OutputKind;
 // fuzzer's memory and time per run stay small; the large claims are covered
 // by the whole-program table test instead.
 constexpr std::uint64_t largestPixelBytes = std::uint64_t{4} << 20;
+// A picture without columns holds no pixels however many rows it has, but the
+// C source still gives each row its comment: 2^31 rows would be some 30 GB of
+// text in a folder that lives in memory.
+constexpr std::int32_t longestSide = 1 << 20;
 constexpr std::size_t headerBytes = 54;
 
 struct Paths {
@@ -127,7 +131,8 @@ bool claimsTooMuch(const Header& header)
     if (header.refused())
         return false;
     const std::uint64_t unit = header.bytesPerPixel() > 0 ? header.bytesPerPixel() : 1;
-    return header.pixelCount() > largestPixelBytes / unit;
+    return header.pixelCount() > largestPixelBytes / unit || header.width > longestSide ||
+           header.height > longestSide;
 }
 
 // The run-length rule as it is stated, one byte at a time: the reference the
@@ -248,13 +253,11 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, i
         return;
     }
     if (kind == OutputKind::cSource) {
-        // Until the C source writer is in, its stub fails every run.
-        if (status == 0) {
-            const std::vector<std::uint8_t> text = contentsOf(paths.target);
-            expect(countValues(text) == header.pixelCount(), "one value per pixel in the C source");
-            expect(text.size() >= 2 && text[text.size() - 2] == '}' && text.back() == ';',
-                   "the C source ends with the closing brace");
-        }
+        expect(status == 0, "an accepted picture is written as C source");
+        const std::vector<std::uint8_t> text = contentsOf(paths.target);
+        expect(countValues(text) == header.pixelCount(), "one value per pixel in the C source");
+        expect(text.size() >= 2 && text[text.size() - 2] == '}' && text.back() == ';',
+               "the C source ends with the closing brace");
         return;
     }
     expect(isIndexed(kind), "every output kind is checked");

@@ -40,6 +40,20 @@ Bytes repeated(const Bytes& unit, std::size_t count)
     return bytes;
 }
 
+std::string textOf(const std::string& path)
+{
+    const Bytes bytes = readBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 // The ways of asking for output; each must leave nothing behind when the
 // source is refused. `@` stands for the palette file's path.
 struct OutputRequest {
@@ -150,6 +164,9 @@ TEST(HostileSource, DamagedFieldsStillGiveACompleteRawPicture)
          Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x01, 0x00, 0x01, 0x00}},
         {"colours used 0xFFFFFFFF", manyColours.build(), "Loading a 1x1 8bits (-1 colors) picture...\n" + paletteNote,
          repeated(black, 1)},
+        // No pixels at all, however many rows: nothing to allocate, nothing to write.
+        {"no columns and 2^31 - 1 rows", header(0, INT32_MAX, 24),
+         "Loading a 0x2147483647 24bits (0 colors) picture...\n", {}},
     };
     for (const Case& c : cases) {
         writeBytes(dir.file("in.bmp"), c.bytes);
@@ -219,6 +236,14 @@ TEST(HostileSource, EveryDepthFieldGoesThroughEveryOutput)
         EXPECT_EQ(run.status, 0) << depth;
         EXPECT_EQ(run.output, loading) << depth;
         EXPECT_EQ(readBytes(dir.file("out")), repeated({0x01, 0x00}, pixels)) << depth;
+
+        // C source: likewise black, 0x0000 for every pixel.
+        run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out"), "-f", "-t", "picture"});
+        EXPECT_EQ(run.status, 0) << depth;
+        EXPECT_EQ(run.output, loading) << depth;
+        const std::string text = textOf(dir.file("out"));
+        EXPECT_EQ(occurrences(text, "0x"), pixels) << depth;
+        EXPECT_EQ(occurrences(text, "0x0000, "), pixels) << depth;
 
         for (bool runLength : {false, true}) {
             const std::string what = depth + (runLength ? ", run-length index" : ", index");
