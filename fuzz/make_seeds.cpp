@@ -38,6 +38,68 @@ std::vector<std::uint8_t> paletteTriples(int entries)
     return triples;
 }
 
+// Writes one seed: the option bytes, then the bitmap file.
+void writeSeed(const std::string& path, OutputKind kind, bool defaultFlip, const std::uint8_t (&letters)[4],
+               const std::vector<std::uint8_t>& file)
+{
+    std::uint8_t options[fuzzinput::optionBytes];
+    fuzzinput::encodeOptions(options, kind, defaultFlip, letters);
+    std::vector<std::uint8_t> input(options, options + fuzzinput::optionBytes);
+    input.insert(input.end(), file.begin(), file.end());
+    writeBytes(path, input);
+}
+
+// Bitmaps whose fields are damaged in the ways the converter has to survive,
+// each behind the output that shows the damage best.
+int writeDamagedSeeds(const std::string& folder)
+{
+    const std::uint8_t none[4] = {0, 0, 0, 0};
+    const std::uint8_t turnLeft[4] = {1, 0, 0, 0};
+    int written = 0;
+    auto seed = [&](const char* name, OutputKind kind, const std::uint8_t(&letters)[4], std::vector<std::uint8_t> file) {
+        writeSeed(folder + "/damaged-" + name + ".bin", kind, false, letters, file);
+        ++written;
+    };
+
+    // 300 x 200 pixels claimed at depth 0: the buffer holds no bytes.
+    BitmapBuilder depthZero;
+    depthZero.size(300, 200, 0).withPalette(paletteTriples(1));
+    seed("depth0-index-rle", OutputKind::indexedRunLengthWithPalette, none, depthZero.build());
+
+    BitmapBuilder wide;
+    wide.size(2, 2, 65535);
+    seed("depth65535-csource", OutputKind::cSource, turnLeft, wide.build());
+
+    BitmapBuilder lostPalette;
+    lostPalette.size(7, 5, 8).withPixels(pixelBytes(35)).withPalette(paletteTriples(256));
+    std::vector<std::uint8_t> lostPaletteFile = lostPalette.build();
+    BitmapBuilder::put32(lostPaletteFile, 14, 0xFFFFFFFF);
+    seed("info-header-ffffffff-palette", OutputKind::indexedWithPalette, none, lostPaletteFile);
+
+    BitmapBuilder farPixels;
+    farPixels.size(7, 5, 24).withPixels(pixelBytes(105));
+    std::vector<std::uint8_t> farPixelsFile = farPixels.build();
+    BitmapBuilder::put32(farPixelsFile, 10, 0xFFFFFFF0);
+    seed("offset-past-end-raw", OutputKind::raw, turnLeft, farPixelsFile);
+
+    BitmapBuilder cut;
+    cut.size(7, 5, 24).withPixels(pixelBytes(105));
+    std::vector<std::uint8_t> cutFile = cut.build();
+    cutFile.resize(54 + 2 * 24 + 5);  // two stored rows and five bytes of the third
+    seed("rows-cut-csource", OutputKind::cSource, none, cutFile);
+
+    BitmapBuilder manyColours;
+    manyColours.size(7, 5, 8).withPixels(pixelBytes(35)).withPalette(paletteTriples(256));
+    manyColours.colorsUsed = 0xFFFFFFFF;
+    seed("colors-used-ffffffff-index", OutputKind::indexed, turnLeft, manyColours.build());
+
+    // No columns: no pixels, but a row comment for each of 1000 rows.
+    BitmapBuilder noColumns;
+    noColumns.size(0, 1000, 24);
+    seed("no-columns-csource", OutputKind::cSource, none, noColumns.build());
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -67,21 +129,14 @@ int main(int argc, char* argv[])
                 bmp.colorsUsed = 16;
 
             const auto kind = static_cast<OutputKind>(written % fuzzinput::outputKindCount);
-            const bool defaultFlip = written % 3 == 0;
-            std::uint8_t options[fuzzinput::optionBytes];
-            fuzzinput::encodeOptions(options, kind, defaultFlip, letterSets[written % 4]);
-
-            std::vector<std::uint8_t> input(options, options + fuzzinput::optionBytes);
-            const std::vector<std::uint8_t> file = bmp.build();
-            input.insert(input.end(), file.begin(), file.end());
-
             char name[96];
             std::snprintf(name, sizeof name, "/d%02u-h%03u-%s.bin", unsigned(depth), unsigned(infoHeaderSize),
                           kindNames[static_cast<int>(kind)]);
-            writeBytes(folder + name, input);
+            writeSeed(folder + name, kind, written % 3 == 0, letterSets[written % 4], bmp.build());
             ++written;
         }
     }
+    written += writeDamagedSeeds(folder);
     std::printf("%d seeds written to %s\n", written, folder.c_str());
     return 0;
 }
