@@ -7,25 +7,7 @@
 #include "gp32/ColorEncoding.h"
 #include "gp32/PixelEncoder.h"
 #include "picture/Picture.h"
-
-namespace {
-
-Picture makePicture(std::int32_t width, std::int32_t height, std::int32_t depth, const std::vector<std::uint8_t>& bytes)
-{
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.bitsPerPixel = depth;
-    picture.bytesPerPixel = (depth + 7) / 8;
-    picture.palettized = depth <= 8;
-    EXPECT_TRUE(picture.pixels.allocate(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), picture.pixels.data());
-    if (picture.palettized)
-        picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
-    return picture;
-}
-
-}  // namespace
+#include "support/MemoryPicture.h"
 
 TEST(Gp32Color, WordsOfTheUsualColours)
 {
@@ -60,24 +42,24 @@ TEST(Gp32Color, WordsOfTheUsualColours)
 
 TEST(Gp32Color, ColorAtReadsEachDepthItsOwnWay)
 {
-    Picture eight = makePicture(2, 1, 8, {0, 200});
+    Picture eight = pictureInMemory(2, 1, 8, {0, 200});
     eight.palette[200] = {10, 20, 30, 40};
     const PixelColor fromPalette = eight.colorAt(0, 1);
     EXPECT_EQ((std::vector<int>{fromPalette.blue, fromPalette.green, fromPalette.red, fromPalette.alpha}),
               (std::vector<int>{10, 20, 30, 255}));
 
-    const Picture rgb = makePicture(1, 2, 24, {1, 2, 3, 4, 5, 6});
+    const Picture rgb = pictureInMemory(1, 2, 24, {1, 2, 3, 4, 5, 6});
     const PixelColor second = rgb.colorAt(1, 0);
     EXPECT_EQ((std::vector<int>{second.blue, second.green, second.red, second.alpha}),
               (std::vector<int>{4, 5, 6, 255}));
 
-    const Picture rgba = makePicture(2, 1, 32, {1, 2, 3, 4, 5, 6, 7, 8});
+    const Picture rgba = pictureInMemory(2, 1, 32, {1, 2, 3, 4, 5, 6, 7, 8});
     const PixelColor withAlpha = rgba.colorAt(0, 1);
     EXPECT_EQ((std::vector<int>{withAlpha.blue, withAlpha.green, withAlpha.red, withAlpha.alpha}),
               (std::vector<int>{5, 6, 7, 8}));
 
     for (int depth : {1, 4, 16, 0, 15, 64}) {
-        const Picture other = makePicture(1, 1, depth, std::vector<std::uint8_t>(std::size_t((depth + 7) / 8), 0xFF));
+        const Picture other = pictureInMemory(1, 1, depth, std::vector<std::uint8_t>(std::size_t((depth + 7) / 8), 0xFF));
         const PixelColor fixed = other.colorAt(0, 0);
         EXPECT_EQ((std::vector<int>{fixed.blue, fixed.green, fixed.red, fixed.alpha}),
                   (std::vector<int>{0, 0, 0, 255}))
@@ -112,7 +94,7 @@ TEST(Gp32Color, EncoderGivesTheValuesOfColorAtAtEveryDepth)
         std::vector<std::uint8_t> bytes(std::size_t(width * height * ((depth + 7) / 8)));
         for (std::uint8_t& b : bytes)
             b = std::uint8_t(random());
-        Picture picture = makePicture(width, height, depth, bytes);
+        Picture picture = pictureInMemory(width, height, depth, bytes);
         if (picture.palettized)
             for (int i = 0; i < paletteEntryCount; ++i)
                 picture.palette[i] = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),

@@ -12,24 +12,12 @@
 
 #include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
+#include "support/MemoryPicture.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 const std::string header = "/* converted by Vop's converter */\n";
-
-// A picture held in memory, pixels in buffer order.
-Picture pictureOf(std::int32_t width, std::int32_t height, std::int32_t depth, const std::vector<std::uint8_t>& bytes)
-{
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.bitsPerPixel = depth;
-    picture.bytesPerPixel = (depth + 7) / 8;
-    EXPECT_TRUE(picture.pixels.allocate(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), picture.pixels.data());
-    return picture;
-}
 
 std::string textOf(const std::string& path)
 {
@@ -99,7 +87,7 @@ std::string referenceText(const Picture& picture, const char* name)
 TEST(CSource, OneWhitePixelIsTheWholeFile)
 {
     TempDir dir;
-    const Picture white = pictureOf(1, 1, 24, {255, 255, 255});
+    const Picture white = pictureInMemory(1, 1, 24, {255, 255, 255});
     EXPECT_EQ(savedText(white, dir),
               "/* converted by Vop's converter */\n"
               "/* 1 x 1 */\n"
@@ -133,7 +121,7 @@ TEST(CSource, SixteenValuesALineAndTheCounterStartsAgainEachRow)
         for (std::int32_t r = 0; r < 2; ++r)
             for (std::int32_t column = 0; column < c.width; ++column)
                 bgr.insert(bgr.end(), {std::uint8_t(column << 3), 0, std::uint8_t(r << 3)});
-        const Picture picture = pictureOf(c.width, 2, 24, bgr);
+        const Picture picture = pictureInMemory(c.width, 2, 24, bgr);
         EXPECT_EQ(body(savedText(picture, dir)), c.body) << c.width << " pixels wide";
     }
 }
@@ -152,7 +140,7 @@ TEST(CSource, LargePicturesMatchTheValueByValueLayout)
         std::vector<std::uint8_t> bgra(std::size_t(c.width) * std::size_t(c.height) * 4);
         for (std::size_t i = 0; i < bgra.size(); ++i)
             bgra[i] = std::uint8_t(i * 37 + i / 5);
-        const Picture picture = pictureOf(c.width, c.height, 32, bgra);
+        const Picture picture = pictureInMemory(c.width, c.height, 32, bgra);
         const std::string text = savedText(picture, dir, "big");
         EXPECT_TRUE(text == referenceText(picture, "big")) << c.width << " x " << c.height;
     }
@@ -183,14 +171,14 @@ TEST(CSource, ValuesKeepSixBitsOfGreenAndNoFlag)
         bgr.insert(bgr.end(), {c.blue, c.green, c.red});
         values += hex(c.value);
     }
-    const Picture picture = pictureOf(std::int32_t(std::size(cases)), 1, 24, bgr);
+    const Picture picture = pictureInMemory(std::int32_t(std::size(cases)), 1, 24, bgr);
     EXPECT_EQ(body(savedText(picture, dir)), "/* 0 */\n\t" + values + "};");
 }
 
 TEST(CSource, AlphaTakesNoPartAtThirtyTwoBits)
 {
     TempDir dir;
-    const Picture picture = pictureOf(4, 1, 32, {255, 255, 255, 0, /**/ 255, 255, 255, 128, /**/
+    const Picture picture = pictureInMemory(4, 1, 32, {255, 255, 255, 0, /**/ 255, 255, 255, 128, /**/
                                                  255, 255, 255, 129, /**/ 0, 0, 255, 255});
     EXPECT_EQ(body(savedText(picture, dir)), "/* 0 */\n\t0xFFFF, 0xFFFF, 0xFFFF, 0xF800, };");
 }

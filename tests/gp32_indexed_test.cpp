@@ -11,6 +11,7 @@
 #include "gp32/RunLengthEncoder.h"
 #include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
+#include "support/MemoryPicture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -212,22 +213,6 @@ TEST(RunLengthEncoder, NoiseCostsOneByteInEvery127)
 
 namespace {
 
-// A palettized picture of one row of 8-bit indices, made by hand.
-Picture indexedPicture(const Bytes& indices, std::int32_t width, std::int32_t height, std::int32_t depth = 8)
-{
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.bitsPerPixel = depth;
-    picture.bytesPerPixel = (depth + 7) / 8;
-    picture.palettized = depth <= 8;
-    if (picture.palettized)
-        picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
-    EXPECT_TRUE(picture.pixels.allocate(indices.size()));
-    std::copy(indices.begin(), indices.end(), picture.pixels.data());
-    return picture;
-}
-
 const std::string loading8 = "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\n";
 
 }  // namespace
@@ -244,7 +229,7 @@ TEST(IndexedWriter, EncodesStraightIntoTheOutputBufferAcrossFlushes)
     }
     const std::int32_t width = 1000, height = std::int32_t(indices.size() / 1000);
     indices.resize(std::size_t(width) * std::size_t(height));
-    const Picture picture = indexedPicture(indices, width, height);
+    const Picture picture = pictureInMemory(width, height, 8, indices);
 
     EXPECT_FALSE(picture.saveIndexed(dir.file("rle.idx").c_str(), true));
     EXPECT_EQ(readBytes(dir.file("rle.idx")), encodedOneByteAtATime(indices));
@@ -405,7 +390,7 @@ TEST(IndexedWriter, FailedWriteIsReportedInBothModes)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
-    const Picture picture = indexedPicture(repeat(3, 1000), 100, 10);
+    const Picture picture = pictureInMemory(100, 10, 8, repeat(3, 1000));
     for (bool runLength : {false, true}) {
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(picture.saveIndexed("/dev/full", runLength)) << runLength;

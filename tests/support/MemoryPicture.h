@@ -1,0 +1,29 @@
+// Pictures made in memory, as loadBitmap would leave them, without a file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "picture/Picture.h"
+
+// `bytes` are the pixels in buffer order; a palettized depth gets a zeroed
+// palette that the test may fill.
+inline Picture pictureInMemory(std::int32_t width, std::int32_t height, std::int32_t depth,
+                               const std::vector<std::uint8_t>& bytes)
+{
+    Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.bitsPerPixel = depth;
+    picture.bytesPerPixel = (depth + 7) / 8;
+    picture.palettized = depth <= 8;
+    if (picture.palettized)
+        picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
+    EXPECT_TRUE(picture.pixels.allocate(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), picture.pixels.data());
+    return picture;
+}
