@@ -19,6 +19,7 @@
 
 #include "FuzzInput.h"
 #include "driver/RunSequence.h"
+#include "support/ReferenceRunLength.h"
 
 namespace {
 
@@ -136,49 +137,6 @@ bool claimsTooMuch(const Header& header)
            header.height > longestSide;
 }
 
-// The run-length rule as it is stated, one byte at a time: the reference the
-// converter's word-at-a-time encoder must match byte for byte.
-std::vector<std::uint8_t> referenceRunLength(const std::vector<std::uint8_t>& data)
-{
-    std::vector<std::uint8_t> packets;
-    const std::size_t total = data.size();
-    std::size_t position = 0;
-    std::size_t start = 0;
-    std::size_t pending = 0;
-    auto flushLiteral = [&] {
-        packets.push_back(static_cast<std::uint8_t>(pending));
-        packets.insert(packets.end(), data.begin() + std::ptrdiff_t(start),
-                       data.begin() + std::ptrdiff_t(start + pending));
-    };
-    while (position < total) {
-        const std::uint8_t byte = data[position];
-        if (position + 4 < total && data[position + 1] == byte && data[position + 2] == byte &&
-            data[position + 3] == byte) {
-            if (pending > 0)
-                flushLiteral();
-            std::size_t length = 4;
-            while (position + length < total && length < 131 && data[position + length] == byte)
-                ++length;
-            packets.push_back(static_cast<std::uint8_t>(0x80 + (length - 4)));
-            packets.push_back(byte);
-            position += length;
-            start = position;
-            pending = 0;
-        } else {
-            ++pending;
-            ++position;
-            if (pending == 127) {
-                flushLiteral();
-                pending = 0;
-                start = position;
-            }
-        }
-    }
-    if (pending > 0)
-        flushLiteral();
-    return packets;
-}
-
 int run(const std::vector<std::string>& arguments)
 {
     std::vector<const char*> argv{"gp32conv"};
@@ -275,7 +233,7 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, i
     if (isRunLength(kind)) {
         const std::vector<std::uint8_t> plain = contentsOf(paths.plain);
         expect(plain.size() == held, "the plain stream holds the buffer's bytes");
-        expect(stream == referenceRunLength(plain), "the run-length stream follows the byte-by-byte rule");
+        expect(stream == encodeRunLengthByteByByte(plain), "the run-length stream follows the byte-by-byte rule");
     } else {
         expect(stream.size() == held, "the plain stream holds the buffer's bytes");
     }

@@ -12,6 +12,7 @@
 #include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
 #include "support/MemoryPicture.h"
+#include "support/ReferenceRunLength.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -98,44 +99,6 @@ struct EncoderCase {
     return ::testing::AssertionSuccess();
 }
 
-// The encoding rule written as plainly as it reads, one byte at a time: the
-// fast encoder must choose exactly the same packets.
-Bytes encodedOneByteAtATime(const Bytes& data)
-{
-    Bytes out;
-    const std::size_t n = data.size();
-    std::size_t p = 0, s = 0, pending = 0;
-    auto literal = [&] {
-        out.push_back(std::uint8_t(pending));
-        out.insert(out.end(), data.begin() + std::ptrdiff_t(s), data.begin() + std::ptrdiff_t(s + pending));
-    };
-    while (p < n) {
-        if (p + 4 < n && data[p] == data[p + 1] && data[p] == data[p + 2] && data[p] == data[p + 3]) {
-            if (pending > 0)
-                literal();
-            std::size_t length = 4;
-            while (p + length < n && length < 131 && data[p + length] == data[p])
-                ++length;
-            out.push_back(std::uint8_t(0x80 + (length - 4)));
-            out.push_back(data[p]);
-            p += length;
-            s = p;
-            pending = 0;
-        } else {
-            ++pending;
-            ++p;
-            if (pending == 127) {
-                literal();
-                pending = 0;
-                s = p;
-            }
-        }
-    }
-    if (pending > 0)
-        literal();
-    return out;
-}
-
 // Runs of every length from 1 to 300 with short noise between them, so that
 // runs begin at every offset within a machine word.
 Bytes randomStream(std::uint32_t seed)
@@ -193,7 +156,7 @@ TEST(RunLengthEncoder, RandomStreamsDecodeBackAndMatchTheByteByByteRule)
         Bytes decoded;
         ASSERT_TRUE(decode(stream, decoded)) << "seed " << seed;
         ASSERT_EQ(decoded, input) << "seed " << seed;
-        ASSERT_EQ(stream, encodedOneByteAtATime(input)) << "seed " << seed;
+        ASSERT_EQ(stream, encodeRunLengthByteByByte(input)) << "seed " << seed;
     }
 }
 
@@ -207,7 +170,7 @@ TEST(RunLengthEncoder, NoiseCostsOneByteInEvery127)
         byte = std::uint8_t(random());
     input = repeat(input[0], 5) + input;
     const Bytes stream = encoded(input);
-    EXPECT_EQ(stream, encodedOneByteAtATime(input));
+    EXPECT_EQ(stream, encodeRunLengthByteByByte(input));
     EXPECT_LE(stream.size(), input.size() + 1001);
 }
 
@@ -232,7 +195,7 @@ TEST(IndexedWriter, EncodesStraightIntoTheOutputBufferAcrossFlushes)
     const Picture picture = pictureInMemory(width, height, 8, indices);
 
     EXPECT_FALSE(picture.saveIndexed(dir.file("rle.idx").c_str(), true));
-    EXPECT_EQ(readBytes(dir.file("rle.idx")), encodedOneByteAtATime(indices));
+    EXPECT_EQ(readBytes(dir.file("rle.idx")), encodeRunLengthByteByByte(indices));
     EXPECT_FALSE(picture.saveIndexed(dir.file("plain.idx").c_str(), false));
     EXPECT_EQ(readBytes(dir.file("plain.idx")), indices);
 }
