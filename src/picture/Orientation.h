@@ -1,0 +1,67 @@
+// How the output is laid over the stored picture: one of the eight ways of
+// putting a rectangle down (the identity, three quarter turns, four mirrors).
+// Any list of flips and turns composes into one of them, so that no pixel
+// moves until a writer asks for the rows in output order.
+#pragma once
+
+#include <cstddef>
+
+// Output pixel (j, i), row j and column i, comes from stored pixel (r, c) of
+// a stored picture of `storedHeight` rows and `storedWidth` columns:
+//   not transposed: r = j, c = i;   transposed: r = i, c = j;
+// then r = storedHeight - 1 - r when rowsReversed and
+//      c = storedWidth - 1 - c when columnsReversed.
+// A transposed output is storedHeight pixels wide and storedWidth high.
+struct Orientation {
+    bool transposed = false;
+    bool rowsReversed = false;
+    bool columnsReversed = false;
+
+    // Each gives the orientation after one more move, stated on the output
+    // as it stands: mirror its rows, reverse their order, turn it.
+    constexpr Orientation flippedX() const
+    {
+        return transposed ? Orientation{true, !rowsReversed, columnsReversed}
+                          : Orientation{false, rowsReversed, !columnsReversed};
+    }
+    constexpr Orientation flippedY() const
+    {
+        return transposed ? Orientation{true, rowsReversed, !columnsReversed}
+                          : Orientation{false, !rowsReversed, columnsReversed};
+    }
+    // New pixel (j, i) is old pixel (i, oldWidth - 1 - j).
+    constexpr Orientation turnedLeft() const
+    {
+        return transposed ? Orientation{false, !rowsReversed, columnsReversed}
+                          : Orientation{true, rowsReversed, !columnsReversed};
+    }
+    // New pixel (j, i) is old pixel (oldHeight - 1 - i, j).
+    constexpr Orientation turnedRight() const
+    {
+        return transposed ? Orientation{false, rowsReversed, !columnsReversed}
+                          : Orientation{true, !rowsReversed, columnsReversed};
+    }
+
+    constexpr bool operator==(const Orientation& other) const
+    {
+        return transposed == other.transposed && rowsReversed == other.rowsReversed &&
+               columnsReversed == other.columnsReversed;
+    }
+
+    // The stored row and column of output pixel (row, column).
+    constexpr void storedPlace(std::size_t row, std::size_t column, std::size_t storedWidth,
+                               std::size_t storedHeight, std::size_t& storedRow, std::size_t& storedColumn) const
+    {
+        storedRow = transposed ? column : row;
+        storedColumn = transposed ? row : column;
+        if (rowsReversed)
+            storedRow = storedHeight - 1 - storedRow;
+        if (columnsReversed)
+            storedColumn = storedWidth - 1 - storedColumn;
+    }
+};
+
+static_assert(Orientation{}.turnedLeft().turnedRight() == Orientation{});
+static_assert(Orientation{}.turnedLeft().turnedLeft().turnedLeft().turnedLeft() == Orientation{});
+static_assert(Orientation{}.flippedY().flippedY() == Orientation{});
+static_assert(Orientation{}.turnedLeft().turnedLeft() == Orientation{}.flippedX().flippedY());
