@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace runlength {
 
@@ -177,5 +179,107 @@ void encode(const std::uint8_t* data, std::size_t size, Sink& sink)
     }
     out.finish();
 }
+
+// The same packets for data that comes a piece at a time (the rows of a
+// picture, in whatever order they are read): every piece is taken into a
+// small window, and a packet is decided only once the bytes it depends on
+// are known, so that the result is exactly encode() of all the pieces joined.
+template <typename Sink>
+class StreamEncoder {
+public:
+    explicit StreamEncoder(Sink& sink) : out_(sink) {}
+    StreamEncoder(const StreamEncoder&) = delete;
+    StreamEncoder& operator=(const StreamEncoder&) = delete;
+
+    // True when the window cannot be had; nothing is written then.
+    [[nodiscard]] bool start()
+    {
+        window_.reset(new (std::nothrow) std::uint8_t[windowBytes]);
+        return !window_;
+    }
+
+    void add(const std::uint8_t* bytes, std::size_t size)
+    {
+        while (size > 0) {
+            const std::size_t taken = std::min(size, windowBytes - held_);
+            std::memcpy(window_.get() + held_, bytes, taken);
+            held_ += taken;
+            bytes += taken;
+            size -= taken;
+            if (held_ == windowBytes)
+                encodeKnown();
+        }
+    }
+
+    // Encodes what is left as the end of the data.
+    void finish()
+    {
+        const std::uint8_t* data = window_.get();
+        while (scanned_ < held_) {
+            const std::size_t runStart = detail::findRunStart(data, scanned_, held_);
+            scanned_ = runStart;
+            flushLiterals(scanned_);
+            if (runStart == held_)
+                break;
+            const std::size_t length = detail::runLengthAt(data, runStart, held_);
+            out_.run(data[runStart], length);
+            scanned_ = pending_ = runStart + length;
+        }
+        flushLiterals(held_);
+        out_.finish();
+    }
+
+private:
+    // A decision at position p looks at most at the bytes p .. p + 131: the
+    // run there and whether a fifth byte follows its first four.
+    static constexpr std::size_t lookahead = longestRun + 1;
+    static constexpr std::size_t windowBytes = std::size_t{64} << 10;
+
+    // Writes the pending literal bytes before `end` in packets of 127 counted
+    // from the first of them, the last one shorter.
+    void flushLiterals(std::size_t end)
+    {
+        while (pending_ < end) {
+            const std::size_t count = std::min(longestLiteral, end - pending_);
+            out_.literal(window_.get() + pending_, count);
+            pending_ += count;
+        }
+    }
+
+    // Decides every packet that later bytes cannot change, then keeps only
+    // the undecided bytes at the start of the window.
+    void encodeKnown()
+    {
+        const std::uint8_t* data = window_.get();
+        const std::size_t safeEnd = held_ - lookahead;
+        while (scanned_ < safeEnd) {
+            // Run starts are found up to held_ - 5: none before runStart.
+            const std::size_t runStart = detail::findRunStart(data, scanned_, held_);
+            if (runStart >= safeEnd) {
+                scanned_ = safeEnd;
+                // Full literal packets only: the last one may still grow.
+                while (scanned_ - pending_ >= longestLiteral) {
+                    out_.literal(data + pending_, longestLiteral);
+                    pending_ += longestLiteral;
+                }
+                break;
+            }
+            flushLiterals(runStart);
+            const std::size_t length = detail::runLengthAt(data, runStart, held_);
+            out_.run(data[runStart], length);
+            scanned_ = pending_ = runStart + length;
+        }
+        std::memmove(window_.get(), data + pending_, held_ - pending_);
+        held_ -= pending_;
+        scanned_ -= pending_;
+        pending_ = 0;
+    }
+
+    detail::PacketWriter<Sink> out_;
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::size_t held_ = 0;     // bytes in the window
+    std::size_t pending_ = 0;  // start of the bytes not yet written
+    std::size_t scanned_ = 0;  // bytes before this hold no run start
+};
 
 }  // namespace runlength
