@@ -11,6 +11,17 @@ bool isLetterOrUnderscore(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
+// Keywords are not looked for: the compiler names those plainly enough.
+bool isCIdentifier(const char* name)
+{
+    if (!isLetterOrUnderscore(name[0]))
+        return false;
+    for (const char* c = name + 1; *c != '\0'; ++c)
+        if (!isLetterOrUnderscore(*c) && !(*c >= '0' && *c <= '9'))
+            return false;
+    return true;
+}
+
 bool refuseSameFile(const char* output, const char* other)
 {
     if (!namesOneFile(output, other))
@@ -28,16 +39,6 @@ bool refuseStandardOutput(const char* output)
 }
 
 }  // namespace
-
-bool isCIdentifier(const char* name)
-{
-    if (!isLetterOrUnderscore(name[0]))
-        return false;
-    for (const char* c = name + 1; *c != '\0'; ++c)
-        if (!isLetterOrUnderscore(*c) && !(*c >= '0' && *c <= '9'))
-            return false;
-    return true;
-}
 
 bool refuseBadArrayName(const RunSettings& settings)
 {

@@ -13,6 +13,3 @@
 // output may be the file or pipe the messages go to. True when the run is
 // refused, after the complaint; nothing has been opened then.
 [[nodiscard]] bool refuseClashingFiles(const RunSettings& settings);
-
-// True when a name is a C identifier (keywords are not looked for).
-bool isCIdentifier(const char* name);
