@@ -1,11 +1,13 @@
 // libFuzzer target: the whole conversion, from a bitmap file to each kind of
 // output, through the same run sequence as the program. Besides the crashes
 // and faults that the sanitizers catch, it checks what every run leaves on
-// disk: refused sources leave no file, accepted ones give outputs of the
-// right size, and the run-length stream is exactly what the byte-by-byte
-// rule makes of the plain stream.
+// disk: a failed run (a refused source, -8 on a picture without palette)
+// leaves no file, no run leaves a temporary file behind, accepted sources
+// give outputs of the right size, and the run-length stream is exactly what
+// the byte-by-byte rule makes of the plain stream.
 //
 // Input layout: see FuzzInput.h.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,6 +139,24 @@ bool claimsTooMuch(const Header& header)
            header.height > longestSide;
 }
 
+// Only the source and the outputs a run is asked for may be in the folder:
+// anything else is a temporary file that a run left behind.
+void expectNoStrayFile()
+{
+    DIR* folder = opendir(paths.folder.c_str());
+    expect(folder != nullptr, "the temporary folder can be listed");
+    const std::string known[] = {".", "..", "in.bmp", "out", "plain", "palette"};
+    while (const dirent* entry = readdir(folder)) {
+        bool isKnown = false;
+        for (const std::string& name : known)
+            isKnown = isKnown || name == entry->d_name;
+        if (!isKnown)
+            std::fprintf(stderr, "gp32conv fuzz: '%s' left in the folder\n", entry->d_name);
+        expect(isKnown, "no run leaves a temporary file");
+    }
+    closedir(folder);
+}
+
 int run(const std::vector<std::string>& arguments)
 {
     std::vector<const char*> argv{"gp32conv"};
@@ -144,6 +164,7 @@ int run(const std::vector<std::string>& arguments)
         argv.push_back(argument.c_str());
     const int status = runConverter(int(argv.size()), argv.data());
     expect(status == 0 || status == 1, "the exit status is 0 or 1");
+    expectNoStrayFile();
     return status;
 }
 
@@ -220,14 +241,14 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, i
         return;
     }
     expect(isIndexed(kind), "every output kind is checked");
-    const std::vector<std::uint8_t> stream = contentsOf(paths.target);
     if (!header.palettized()) {
         expect(status == 1, "a picture without palette fails the indexed branch");
-        expect(stream.empty(), "a picture without palette leaves the index file empty");
+        expect(!exists(paths.target), "a picture without palette makes no index file");
         expect(!exists(paths.palette), "a picture without palette has no palette file");
         return;
     }
     expect(status == 0, "a palettized picture is written indexed");
+    const std::vector<std::uint8_t> stream = contentsOf(paths.target);
     // The bytes the buffer holds: none at depth 0, one per pixel otherwise.
     const std::uint64_t held = header.pixelCount() * header.bytesPerPixel();
     if (isRunLength(kind)) {
@@ -284,10 +305,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run(argumentsFor(options, paths.plain, false, false));
     const int status = run(argumentsFor(options, paths.target, runLength, asksForPalette(options.output)));
 
+    // Every output of these runs fails or succeeds with the run as a whole.
+    if (status == 1)
+        expect(!exists(paths.target) && !exists(paths.palette), "a failed run leaves no output file");
     if (header.refused()) {
         expect(status == 1, "a refused source fails the run");
-        expect(!exists(paths.target) && !exists(paths.palette) && !exists(paths.plain),
-               "a refused source leaves no output file");
+        expect(!exists(paths.plain), "a refused source leaves no output file");
         return 0;
     }
     checkAcceptedRun(header, options, status);

@@ -259,7 +259,12 @@ TEST(HostileSource, EveryDepthFieldGoesThroughEveryOutput)
             EXPECT_EQ(run.status, c.palettized ? 0 : 1) << what;
             EXPECT_EQ(run.output, loading + notes) << what;
             ASSERT_TRUE(std::filesystem::exists(dir.file("out"))) << what;
-            EXPECT_EQ(readBytes(dir.file("out")), runLength ? c.runLengthIndices : c.plainIndices) << what;
+            if (c.palettized) {
+                EXPECT_EQ(readBytes(dir.file("out")), runLength ? c.runLengthIndices : c.plainIndices) << what;
+            } else {
+                // Nothing is written: the C source of the run before stays as it was.
+                EXPECT_EQ(textOf(dir.file("out")), text) << what;
+            }
             EXPECT_EQ(std::filesystem::exists(dir.file("out.pal")), c.palettized) << what;
         }
     }

@@ -274,7 +274,7 @@ TEST(CSource, FilesThatCannotBeWrittenFailTheRun)
          "ERREUR : '" + dir.file("missing/out.c") + "' ne peut pas \xEAtre ouvert en lecture !\n\n"},
     };
     if (std::filesystem::exists("/dev/full"))
-        cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n"});
+        cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n"});
     for (const Case& c : cases) {
         const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", c.target, "-t", "picture"});
         EXPECT_EQ(run.status, 1) << c.target;

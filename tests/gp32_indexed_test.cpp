@@ -324,12 +324,11 @@ TEST(IndexedWriter, BranchMessagesAndStatusForEachKindOfSource)
         EXPECT_EQ(run.output, "Loading a 2x2 " + std::to_string(c.depth) + "bits (" + colors + " colors) picture...\n" + notes)
             << what;
         EXPECT_EQ(run.status, c.status) << what;
-        const Bytes written = readBytes(dir.file("out.idx"));
-        ASSERT_TRUE(std::filesystem::exists(dir.file("out.idx"))) << what;
-        if (c.depth <= 8)
-            EXPECT_EQ(written, (Bytes{1, 2, 3, 4})) << what;
-        else
-            EXPECT_TRUE(written.empty()) << what;
+        // A picture without a palette creates no index file at all.
+        EXPECT_EQ(std::filesystem::exists(dir.file("out.idx")), c.depth <= 8) << what;
+        if (c.depth <= 8) {
+            EXPECT_EQ(readBytes(dir.file("out.idx")), (Bytes{1, 2, 3, 4})) << what;
+        }
         EXPECT_EQ(std::filesystem::exists(palette), c.paletteFile && c.depth <= 8) << what;
     }
 }
@@ -358,6 +357,6 @@ TEST(IndexedWriter, FailedWriteIsReportedInBothModes)
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(picture.saveIndexed("/dev/full", runLength)) << runLength;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                  "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n") << runLength;
+                  "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n") << runLength;
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/CommandLine.h"
+#include "driver/RunChecks.h"
 #include "driver/Usage.h"
 #include "picture/Picture.h"
 #include "picture/Transforms.h"
@@ -31,8 +32,11 @@ int convert(int argc, const char* const argv[])
         std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
         return failure;
     }
-    if (answerHelpOrVersion(argc, argv))
-        return success;
+    if (answerHelpOrVersion(argc, argv)) {
+        // Nothing printed is nothing answered: "--help > /dev/full" fails.
+        const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+        return printed ? success : failure;
+    }
     const RunSettings settings = scanArguments(argc, argv);
     if (settings.valueMissingFor != '\0') {
         std::printf("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);
@@ -46,6 +50,8 @@ int convert(int argc, const char* const argv[])
         std::printf("ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
         return failure;
     }
+    if (refuseBadArrayName(settings) || refuseClashingFiles(settings))
+        return failure;
 
     Picture picture;
     if (picture.loadBitmap(settings.sourceName))

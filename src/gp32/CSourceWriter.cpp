@@ -60,7 +60,7 @@ void writeHeader(OutputFile& out, std::int32_t width, std::int32_t height, const
 bool Picture::saveCSource(const char* path, const char* name) const
 {
     OutputFile out;
-    if (!out.open(path, OutputFile::Mode::text))
+    if (out.create(path, OutputFile::Mode::text))
         return true;
     writeHeader(out, width, height, name);
 
@@ -80,5 +80,5 @@ bool Picture::saveCSource(const char* path, const char* name) const
         }
     }
     writeText(out, "};");
-    return !out.close();
+    return out.finish();
 }

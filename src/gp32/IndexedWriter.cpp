@@ -8,14 +8,17 @@
 bool Picture::saveIndexed(const char* path, bool runLength) const
 {
     OutputFile out;
-    if (!out.open(path, OutputFile::Mode::binary))
+    if (out.create(path, OutputFile::Mode::binary))
         return true;
     if (!palettized) {
         // The converter does not reduce colours. A 24-bit picture is the
         // usual case and needs no second complaint; any other depth does.
+        // The output was begun all the same, so that a target that cannot be
+        // made still says so; dropped, it leaves an old target as it was
+        // instead of an empty file that make would take as up to date.
         if (bitsPerPixel != 24)
             std::printf("ERREUR : 01254 !\n\n");
-        out.close();
+        out.discard();
         return true;
     }
     // The bytes the buffer holds, not width x height: a picture of depth 0
@@ -27,5 +30,5 @@ bool Picture::saveIndexed(const char* path, bool runLength) const
         else
             out.write(pixels.data(), size);
     }
-    return !out.close();
+    return out.finish();
 }

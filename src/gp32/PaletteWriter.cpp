@@ -29,8 +29,8 @@ bool Picture::writeGp32Palette(const char* path) const
         }
     }
     OutputFile out;
-    if (!out.open(path, OutputFile::Mode::binary))
+    if (out.create(path, OutputFile::Mode::binary))
         return true;
     out.write(words, fileBytes);
-    return !out.close();
+    return out.finish();
 }
