@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gp32/Palettizer.h"
+#include "support/AddressSpaceCap.h"
 #include "support/BitmapBuilder.h"
 #include "support/ReferenceRunLength.h"
 #include "support/TestSupport.h"
@@ -326,3 +327,33 @@ TEST(Palettize, WholeRunsFollowTheRawPictureOfTheSameSource)
         }
     }
 }
+
+#if defined(GP32CONV_CAN_LIMIT_MEMORY)
+
+TEST(PalettizeDeathTest, NoMemoryForTheIndexBytesEndsLikeARefusal)
+{
+    // A bitmap that ends after its header loads whole, zero-filled: room for
+    // its 12 MiB of pixels, as in the turn's test, but not for 4 MiB of index
+    // bytes beside them.
+    TempDir dir;
+    BitmapBuilder bmp;
+    bmp.size(2048, 2048, 24);
+    writeBytes(dir.file("in.bmp"), bmp.build());
+    const std::string source = dir.file("in.bmp"), target = dir.file("out.idx");
+    enum : int { passed = 0, cannotCap = 10, wrongMessage, wrongStatus };
+    const auto child = [&] {
+        if (!capAddressSpace(20 * mebibyte))
+            std::_Exit(cannotCap);
+        const RunResult run = runConverterWith({"-i", source, "-o", target, "-8", "-r"});
+        if (run.output != "Loading a 2048x2048 24bits (0 colors) picture...\n"
+                          "Can't do PALETTIZATION... :(\n"
+                          "ERREUR : m\xE9moire insuffisante pour les index de l'image (2048x2048).\n") {
+            std::fputs(run.output.c_str(), stderr);
+            std::_Exit(wrongMessage);
+        }
+        std::_Exit(run.status == 1 ? passed : wrongStatus);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(passed), "");
+}
+
+#endif
