@@ -18,7 +18,7 @@ constexpr int failure = 1;
 // palette step runs whatever became of the index stream. `Indexed` is a
 // palettized Picture, or the IndexedPicture built for one without a palette.
 template <typename Indexed>
-bool saveIndexAndPalette(const Indexed& indexed, const RunSettings& settings)
+[[nodiscard]] bool saveIndexAndPalette(const Indexed& indexed, const RunSettings& settings)
 {
     bool failed = indexed.saveIndexed(settings.targetName, settings.runLength);
     if (settings.paletteName != nullptr)
@@ -26,7 +26,7 @@ bool saveIndexAndPalette(const Indexed& indexed, const RunSettings& settings)
     return failed;
 }
 
-bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
+[[nodiscard]] bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
 {
     if (picture.palettized) {
         std::printf("Already palettized. Skip PALETTIZATION sequence!\n");
