@@ -63,6 +63,9 @@ const std::string smallLoading = "Loading a 2x2 8bits (256 colors) picture...\nR
 const std::string midLoading = "Loading a 64x64 8bits (256 colors) picture...\nReading palette...\n";
 const std::string palettized = "Already palettized. Skip PALETTIZATION sequence!\n";
 const std::string cannotOpen = "' ne peut pas \xEAtre ouvert en lecture !\n\n";
+// -8 on a picture of more than 256 GP32 colours, up to where the outputs begin.
+const std::string tooManyColours = "Loading a 17x17 24bits (0 colors) picture...\nCan't do PALETTIZATION... :(\n"
+                                   "ERREUR : '@rgb.bmp' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n";
 const std::string notWholly = "' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (";
 
 std::string same(const std::string& output, const std::string& other)
@@ -99,12 +102,22 @@ Bytes bitmap(std::int32_t side, std::uint16_t depth)
     return bmp.build();
 }
 
+// A 24-bit picture of 17 x 17 different GP32 colours: too many for -8.
+Bytes manyColours()
+{
+    BitmapBuilder bmp;
+    bmp.size(17, 17, 24);
+    for (std::size_t p = 0; p < 17 * 17; ++p)
+        bmp.pixels.insert(bmp.pixels.end(), {std::uint8_t((p & 31) << 3), std::uint8_t((p >> 5) << 3), 0});
+    return bmp.build();
+}
+
 // The files every case starts from.
 void makeFiles(const TempDir& dir, bool large)
 {
     writeBytes(dir.file("a.bmp"), bitmap(2, 8));
     writeBytes(dir.file("mid.bmp"), bitmap(64, 8));  // 8 KiB raw, 4 KiB of indices
-    writeBytes(dir.file("rgb.bmp"), bitmap(2, 24));
+    writeBytes(dir.file("rgb.bmp"), manyColours());
     fs::create_symlink("a.bmp", dir.file("link"));
     fs::create_hard_link(dir.file("a.bmp"), dir.file("hard"));
     writeBytes(dir.file("old.gp32"), {'o', 'l', 'd'});
@@ -334,11 +347,11 @@ TEST(Outputs, NeverOverAnInputAndWholeOrNotAtAll)
 
         // -8 on a picture without palette makes nothing, yet says when it could not.
         {"-8 without palette keeps the old target", C, here, {"-i", "@rgb.bmp", "-o", "@old.gp32", "-8", "-r"}, 1,
-         "Loading a 2x2 24bits (0 colors) picture...\nCan't do PALETTIZATION... :(\n", {}},
+         tooManyColours, {}},
         {"-8 without palette makes no file", C, here, {"-i", "@rgb.bmp", "-o", "@new.idx", "-8", "-pgp32", "@p"}, 1,
-         "Loading a 2x2 24bits (0 colors) picture...\nCan't do PALETTIZATION... :(\nCan't save palette...\n", {}},
+         tooManyColours + "Can't save palette...\n", {}},
         {"-8 without palette, target cannot be made", C, here, {"-i", "@rgb.bmp", "-o", "@none/x", "-8"}, 1,
-         "Loading a 2x2 24bits (0 colors) picture...\nCan't do PALETTIZATION... :(\nERREUR : '@none/x" + cannotOpen,
+         tooManyColours + "ERREUR : '@none/x" + cannotOpen,
          {}},
 
         // Writes that fail part way leave the old target and no temporary file.
