@@ -5,6 +5,8 @@
 //   32      32-bit noise, alpha bytes spread over 0-255 (both sides of 128)
 //   8noise  8-bit, every index drawn at random (worst case for run-length)
 //   8runs   8-bit, runs of 16 to 1024 equal indices (the run-length path)
+//   24pal200  24-bit, every pixel drawn at random from 200 colours that are
+//           200 different GP32 colours (the palette -8 builds)
 // The header and palette come from the test suite's BitmapBuilder; the rows
 // are generated and written a block at a time, so that a 192 MiB picture
 // costs a fraction of a second and little memory.
@@ -72,9 +74,43 @@ private:
     std::size_t left_ = 0;
 };
 
+// Pixels of a few colours, in no order: the worst case for the run-length
+// encoder, and a new palette lookup at every pixel.
+class FewColours {
+public:
+    static constexpr unsigned count = 200;
+
+    explicit FewColours(std::uint64_t seed) : noise_(seed)
+    {
+        // 7919 is odd, so colour k * 7919 modulo 2^15 differs for every k;
+        // the low three bits of each channel are noise that the GP32 drops.
+        for (unsigned k = 0; k < count; ++k) {
+            const unsigned colour = k * 7919u % 32768u;
+            const std::uint64_t low = noise_.next();
+            colours_[3 * k] = static_cast<std::uint8_t>((colour & 31u) << 3 | (low & 7u));
+            colours_[3 * k + 1] = static_cast<std::uint8_t>((colour >> 5 & 31u) << 3 | (low >> 3 & 7u));
+            colours_[3 * k + 2] = static_cast<std::uint8_t>((colour >> 10 & 31u) << 3 | (low >> 6 & 7u));
+        }
+    }
+    void fill(std::uint8_t* bytes, std::size_t pixels)
+    {
+        for (std::size_t i = 0; i < pixels;) {
+            std::uint64_t draw = noise_.next();
+            for (int part = 0; part < 4 && i < pixels; ++part, ++i, draw >>= 16) {
+                const unsigned k = static_cast<unsigned>(draw & 0xFFFF) % count;
+                std::memcpy(bytes + 3 * i, colours_ + 3 * k, 3);
+            }
+        }
+    }
+
+private:
+    Noise noise_;  // its own, so that the other kinds' pictures stay as they were
+    std::uint8_t colours_[3 * count];
+};
+
 int usage()
 {
-    std::fprintf(stderr, "usage: make_bench_input 24|32|8noise|8runs WIDTH HEIGHT OUTPUT.bmp\n");
+    std::fprintf(stderr, "usage: make_bench_input 24|32|8noise|8runs|24pal200 WIDTH HEIGHT OUTPUT.bmp\n");
     return 2;
 }
 
@@ -98,13 +134,14 @@ int main(int argc, char* argv[])
     std::int32_t width = 0, height = 0;
     if (!parseSize(argv[2], width) || !parseSize(argv[3], height))
         return usage();
-    const std::uint16_t depth = kind == "24" ? 24 : kind == "32" ? 32 : 8;
+    const std::uint16_t depth = kind == "24" || kind == "24pal200" ? 24 : kind == "32" ? 32 : 8;
     if (depth == 8 && kind != "8noise" && kind != "8runs")
         return usage();
 
     Noise noise(0x6770333263766E31ull ^ (std::uint64_t(depth) << 32) ^ std::uint64_t(width) * 65536 ^
                 std::uint64_t(height));
     Runs runs(noise);
+    FewColours fewColours(0x3230306C6F6373ull ^ std::uint64_t(width) * 65536 ^ std::uint64_t(height));
 
     BitmapBuilder bmp;
     bmp.size(width, height, depth);
@@ -132,6 +169,8 @@ int main(int argc, char* argv[])
             std::uint8_t* line = block.data() + r * storedRow;
             if (kind == "8runs")
                 runs.fill(line, rowBytes);
+            else if (kind == "24pal200")
+                fewColours.fill(line, std::size_t(width));
             else
                 noise.fill(line, rowBytes);
         }

@@ -77,16 +77,20 @@ echo "Making the pictures in $scratch ..." >&2
 "$maker" 8noise "$side" "$side" "$scratch/noise8.bmp"
 "$maker" 8runs "$side" "$side" "$scratch/runs8.bmp"
 "$maker" 24 "$odd_w" "$odd_h" "$scratch/rgb24-odd.bmp"
+"$maker" 24pal200 "$side" "$side" "$scratch/pal200.bmp"
 
 # name | input | options | width | height | bytes per pixel | ratio target | rotation (1: two buffers)
+#   | index bytes per pixel held beside the buffer (a palette built by -8)
+built_palette="$scratch/pal200.pal"
 cases=(
-  "raw-24-${big}x${big}|rgb24-big.bmp||$big|$big|3|1.8|0"
-  "raw-32-${side}x${side}|rgba32.bmp||$side|$side|4|1.8|0"
-  "raw-24-${odd_w}x${odd_h}|rgb24-odd.bmp||$odd_w|$odd_h|3|2.0|0"
-  "rotate-24-${side}x${side}|rgb24.bmp|-fL|$side|$side|3|3.5|1"
-  "csource-24-${side}x${side}|rgb24.bmp|-t pic|$side|$side|3|5.0|0"
-  "rle-8noise-${side}x${side}|noise8.bmp|-8 -r|$side|$side|1|3.0|0"
-  "rle-8runs-${side}x${side}|runs8.bmp|-8 -r|$side|$side|1|4.5|0"
+  "raw-24-${big}x${big}|rgb24-big.bmp||$big|$big|3|1.8|0|0"
+  "raw-32-${side}x${side}|rgba32.bmp||$side|$side|4|1.8|0|0"
+  "raw-24-${odd_w}x${odd_h}|rgb24-odd.bmp||$odd_w|$odd_h|3|2.0|0|0"
+  "rotate-24-${side}x${side}|rgb24.bmp|-fL|$side|$side|3|3.5|1|0"
+  "csource-24-${side}x${side}|rgb24.bmp|-t pic|$side|$side|3|5.0|0|0"
+  "rle-8noise-${side}x${side}|noise8.bmp|-8 -r|$side|$side|1|3.0|0|0"
+  "rle-8runs-${side}x${side}|runs8.bmp|-8 -r|$side|$side|1|4.5|0|0"
+  "palettize-24-${side}x${side}|pal200.bmp|-8 -r -pgp32 $built_palette|$side|$side|3|3.0|0|1"
 )
 
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
@@ -95,7 +99,7 @@ mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 failures=0
 rows=()
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name input options width height bpp target rotation <<<"$entry"
+  IFS='|' read -r name input options width height bpp target rotation held <<<"$entry"
   in="$scratch/$input"
   out="$scratch/out.$name"
   echo "Timing $name ..." >&2
@@ -119,12 +123,13 @@ for entry in "${cases[@]}"; do
     awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
   written=$(stat -c %s "$out")
   buffer=$((width * height * bpp))
-  limit=$(((rotation + 1) * buffer + 8 * 1048576))
+  limit=$(((rotation + 1) * buffer + width * height * held + 8 * 1048576))
   rss=$((rss_kib * 1024))
 
   verdict=ok
   case "$name" in
     raw-*|rotate-*) [ "$written" = $((2 * width * height)) ] || verdict="WRONG SIZE" ;;
+    palettize-*) { [ "$written" -gt 0 ] && [ "$(stat -c %s "$built_palette")" = 512 ]; } || verdict="NO PALETTE" ;;
     *) [ "$written" -gt 0 ] || verdict="EMPTY OUTPUT" ;;
   esac
   [ "$rss" -le "$limit" ] || verdict="MEMORY"

@@ -1,11 +1,14 @@
 // libFuzzer target: the whole conversion, from a bitmap file to each kind of
 // output, through the same run sequence as the program. Besides the crashes
 // and faults that the sanitizers catch, it checks what every run leaves on
-// disk: refused sources leave no file, accepted ones give outputs of the
-// right size, and the run-length stream is exactly what the byte-by-byte
-// rule makes of the plain stream.
+// disk: a failed run (a refused source, -8 on a picture of more than 256
+// GP32 colours) leaves no file, no run leaves a temporary file behind,
+// accepted sources give outputs of the right size, the run-length stream is
+// exactly what the byte-by-byte rule makes of the plain stream, and a palette
+// built for a picture without one gives back the raw picture's colours.
 //
 // Input layout: see FuzzInput.h.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +46,7 @@ struct Paths {
     std::string target;
     std::string plain;
     std::string palette;
+    std::string raw;
 };
 Paths paths;
 
@@ -51,6 +55,7 @@ void removeOutputs()
     unlink(paths.target.c_str());
     unlink(paths.plain.c_str());
     unlink(paths.palette.c_str());
+    unlink(paths.raw.c_str());
 }
 
 void removeFolder()
@@ -137,6 +142,24 @@ bool claimsTooMuch(const Header& header)
            header.height > longestSide;
 }
 
+// Only the source and the outputs a run is asked for may be in the folder:
+// anything else is a temporary file that a run left behind.
+void expectNoStrayFile()
+{
+    DIR* folder = opendir(paths.folder.c_str());
+    expect(folder != nullptr, "the temporary folder can be listed");
+    const std::string known[] = {".", "..", "in.bmp", "out", "plain", "palette"};
+    while (const dirent* entry = readdir(folder)) {
+        bool isKnown = false;
+        for (const std::string& name : known)
+            isKnown = isKnown || name == entry->d_name;
+        if (!isKnown)
+            std::fprintf(stderr, "gp32conv fuzz: '%s' left in the folder\n", entry->d_name);
+        expect(isKnown, "no run leaves a temporary file");
+    }
+    closedir(folder);
+}
+
 int run(const std::vector<std::string>& arguments)
 {
     std::vector<const char*> argv{"gp32conv"};
@@ -144,6 +167,7 @@ int run(const std::vector<std::string>& arguments)
         argv.push_back(argument.c_str());
     const int status = runConverter(int(argv.size()), argv.data());
     expect(status == 0 || status == 1, "the exit status is 0 or 1");
+    expectNoStrayFile();
     return status;
 }
 
@@ -194,6 +218,46 @@ std::vector<std::string> argumentsFor(const fuzzinput::Options& options, const s
     return arguments;
 }
 
+// Index i of the palette file `palette`: its little-endian word.
+unsigned paletteWord(const std::vector<std::uint8_t>& palette, std::size_t index)
+{
+    return unsigned(palette[2 * index]) | unsigned(palette[2 * index + 1]) << 8;
+}
+
+// The palette built for a picture without one: every index stands for the
+// raw word of its pixel without the flag bit, or for 0x0000 where the flag
+// is clear, and new indices come in order of first appearance.
+void checkBuiltPalette(const fuzzinput::Options& options, const std::vector<std::uint8_t>& indices)
+{
+    fuzzinput::Options rawOptions = options;
+    rawOptions.output = OutputKind::raw;
+    run(argumentsFor(rawOptions, paths.raw, false, false));
+    const std::vector<std::uint8_t> words = contentsOf(paths.raw);
+    const std::vector<std::uint8_t> palette = contentsOf(paths.palette);
+    expect(words.size() == 2 * indices.size(), "one index per raw word");
+    expect(palette.size() == 512, "the built palette file has 256 entries");
+    bool transparent = false;
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        transparent = transparent || (words[2 * i] & 1u) == 0;
+    std::vector<int> indexOfColor(1 << 15, -1);
+    int nextNew = transparent ? 1 : 0;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const unsigned word = unsigned(words[2 * i]) | unsigned(words[2 * i + 1]) << 8;
+        const int index = indices[i];
+        if ((word & 1u) == 0) {
+            expect(index == 0 && paletteWord(palette, 0) == 0, "transparent pixels take index 0, 0x0000");
+            continue;
+        }
+        int& known = indexOfColor[word >> 1];
+        if (known < 0)
+            known = nextNew++;
+        expect(index == known, "each colour has one index, given in order of first appearance");
+        expect(paletteWord(palette, std::size_t(index)) == (word & ~1u), "an index stands for its pixel's colour");
+    }
+    for (int index = nextNew; index < 256; ++index)
+        expect(paletteWord(palette, std::size_t(index)) == 0, "the entries past the last colour are 0");
+}
+
 std::size_t countValues(const std::vector<std::uint8_t>& text)
 {
     std::size_t count = 0;
@@ -220,23 +284,27 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, i
         return;
     }
     expect(isIndexed(kind), "every output kind is checked");
-    const std::vector<std::uint8_t> stream = contentsOf(paths.target);
-    if (!header.palettized()) {
-        expect(status == 1, "a picture without palette fails the indexed branch");
-        expect(stream.empty(), "a picture without palette leaves the index file empty");
-        expect(!exists(paths.palette), "a picture without palette has no palette file");
+    if (!header.palettized() && status == 1) {
+        // More than 256 GP32 colours: nothing to write.
+        expect(!exists(paths.target), "a picture that cannot be palettized makes no index file");
+        expect(!exists(paths.palette), "a picture that cannot be palettized has no palette file");
         return;
     }
-    expect(status == 0, "a palettized picture is written indexed");
-    // The bytes the buffer holds: none at depth 0, one per pixel otherwise.
-    const std::uint64_t held = header.pixelCount() * header.bytesPerPixel();
+    expect(status == 0, "a picture is written indexed");
+    const std::vector<std::uint8_t> stream = contentsOf(paths.target);
+    // The bytes the buffer holds: none at depth 0, one per pixel otherwise;
+    // a built palette gives one index per pixel.
+    const std::uint64_t held = header.pixelCount() * (header.palettized() ? header.bytesPerPixel() : 1);
+    std::vector<std::uint8_t> plain = stream;
     if (isRunLength(kind)) {
-        const std::vector<std::uint8_t> plain = contentsOf(paths.plain);
+        plain = contentsOf(paths.plain);
         expect(plain.size() == held, "the plain stream holds the buffer's bytes");
         expect(stream == encodeRunLengthByteByByte(plain), "the run-length stream follows the byte-by-byte rule");
     } else {
         expect(stream.size() == held, "the plain stream holds the buffer's bytes");
     }
+    if (!header.palettized() && asksForPalette(kind))
+        checkBuiltPalette(options, plain);
     if (asksForPalette(kind))
         expect(contentsOf(paths.palette).size() == 512, "the palette file has 256 entries");
 }
@@ -262,6 +330,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     paths.target = paths.folder + "/out";
     paths.plain = paths.folder + "/plain";
     paths.palette = paths.folder + "/palette";
+    paths.raw = paths.folder + "/raw";
     std::atexit(removeFolder);
     return 0;
 }
@@ -284,10 +353,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run(argumentsFor(options, paths.plain, false, false));
     const int status = run(argumentsFor(options, paths.target, runLength, asksForPalette(options.output)));
 
+    // Every output of these runs fails or succeeds with the run as a whole.
+    if (status == 1)
+        expect(!exists(paths.target) && !exists(paths.palette), "a failed run leaves no output file");
     if (header.refused()) {
         expect(status == 1, "a refused source fails the run");
-        expect(!exists(paths.target) && !exists(paths.palette) && !exists(paths.plain),
-               "a refused source leaves no output file");
+        expect(!exists(paths.plain), "a refused source leaves no output file");
         return 0;
     }
     checkAcceptedRun(header, options, status);

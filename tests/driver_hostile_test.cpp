@@ -16,7 +16,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string paletteNote = "Reading palette...\n";
 const std::string alreadyPalettized = "Already palettized. Skip PALETTIZATION sequence!\n";
-const std::string cannotPalettize = "Can't do PALETTIZATION... :(\n";
+// A depth that is read but not converted gives one colour, black.
+const std::string oneColour = "Palettized: 1 colors.\n";
 
 // A header with the given fields and no pixel data behind it.
 Bytes header(std::int32_t width, std::int32_t height, std::uint16_t depth)
@@ -196,7 +197,7 @@ struct DepthCase {
     std::int32_t width;
     std::int32_t height;
     const char* colours;     // as announced
-    bool palettized;
+    bool palettized;         // by the source file; the others get a palette built
     Bytes plainIndices;      // the index stream without -r
     Bytes runLengthIndices;  // the index stream with -r
 };
@@ -213,10 +214,10 @@ TEST(HostileSource, EveryDepthFieldGoesThroughEveryOutput)
         {0, 300, 200, "1", true, {}, {}},
         {1, 2, 2, "2", true, {1, 2, 3, 4}, {0x04, 1, 2, 3, 4}},
         {4, 2, 2, "16", true, {1, 2, 3, 4}, {0x04, 1, 2, 3, 4}},
-        {15, 2, 2, "0", false, {}, {}},
-        {16, 2, 2, "0", false, {}, {}},
-        {64, 2, 2, "0", false, {}, {}},
-        {65535, 2, 2, "0", false, {}, {}},  // 8192 bytes per pixel
+        {15, 2, 2, "0", false, {0, 0, 0, 0}, {0x04, 0, 0, 0, 0}},
+        {16, 2, 2, "0", false, {0, 0, 0, 0}, {0x04, 0, 0, 0, 0}},
+        {64, 2, 2, "0", false, {0, 0, 0, 0}, {0x04, 0, 0, 0, 0}},
+        {65535, 2, 2, "0", false, {0, 0, 0, 0}, {0x04, 0, 0, 0, 0}},  // 8192 bytes per pixel
     };
     for (const DepthCase& c : cases) {
         const std::size_t bytesPerPixel = (c.depth + 7u) / 8u;
@@ -253,14 +254,17 @@ TEST(HostileSource, EveryDepthFieldGoesThroughEveryOutput)
             if (runLength)
                 arguments.push_back("-r");
             run = runConverterWith(arguments);
-            const std::string notes =
-                c.palettized ? alreadyPalettized + "Saving GP32 palette file '" + dir.file("out.pal") + "'...\n"
-                             : cannotPalettize + "ERREUR : 01254 !\n\nCan't save palette...\n";
-            EXPECT_EQ(run.status, c.palettized ? 0 : 1) << what;
+            const std::string notes = (c.palettized ? alreadyPalettized : oneColour) + "Saving GP32 palette file '" +
+                                      dir.file("out.pal") + "'...\n";
+            EXPECT_EQ(run.status, 0) << what;
             EXPECT_EQ(run.output, loading + notes) << what;
             ASSERT_TRUE(std::filesystem::exists(dir.file("out"))) << what;
             EXPECT_EQ(readBytes(dir.file("out")), runLength ? c.runLengthIndices : c.plainIndices) << what;
-            EXPECT_EQ(std::filesystem::exists(dir.file("out.pal")), c.palettized) << what;
+            // Black without the flag bit is 0x0000, as is every unused entry.
+            if (!c.palettized) {
+                EXPECT_EQ(readBytes(dir.file("out.pal")), Bytes(512, 0)) << what;
+            }
+            EXPECT_TRUE(std::filesystem::exists(dir.file("out.pal"))) << what;
         }
     }
 }

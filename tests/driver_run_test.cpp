@@ -110,5 +110,5 @@ TEST(DriverRun, WriteThatFailsIsReported)
     const RunResult run = runConverterWith({"-i", source, "-o", "/dev/full"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, "Loading a 1x2 24bits (0 colors) picture...\n"
-                          "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n");
+                          "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n");
 }

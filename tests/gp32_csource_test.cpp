@@ -2,6 +2,7 @@
 // C compiler sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gp32/CSourceText.h"
 #include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
 #include "support/MemoryPicture.h"
@@ -146,6 +148,34 @@ TEST(CSource, LargePicturesMatchTheValueByValueLayout)
     }
 }
 
+// Every 16-bit value, as printf would write it, laid out by the column
+// counter; given in pieces that each start a line, so that the values land in
+// full lines and, for pieces not a multiple of sixteen, in partial ones.
+TEST(CSource, EveryValueIsWrittenAsPrintfWould)
+{
+    std::vector<Rgb565> values(65536);
+    for (std::size_t v = 0; v < values.size(); ++v)
+        values[v] = Rgb565(v);
+    for (const std::size_t piece : {std::size_t(65536), std::size_t(15), std::size_t(33), std::size_t(1)}) {
+        std::string expected;
+        std::vector<std::uint8_t> text(cSourceTextBytes(piece) * (values.size() / piece + 1));
+        std::size_t written = 0;
+        for (std::size_t first = 0; first < values.size(); first += piece) {
+            const std::size_t count = std::min(piece, values.size() - first);
+            written += putValueLines(text.data() + written, values.data() + first, count);
+            for (std::size_t k = 0; k < count; ++k) {
+                if (k % 16 == 0)
+                    expected += "\t";
+                expected += hex(values[first + k]);
+                if (k % 16 == 15)
+                    expected += "\n";
+            }
+        }
+        EXPECT_TRUE(std::string(text.begin(), text.begin() + std::ptrdiff_t(written)) == expected)
+            << "pieces of " << piece;
+    }
+}
+
 TEST(CSource, ValuesKeepSixBitsOfGreenAndNoFlag)
 {
     struct Case {
@@ -244,7 +274,7 @@ TEST(CSource, FilesThatCannotBeWrittenFailTheRun)
          "ERREUR : '" + dir.file("missing/out.c") + "' ne peut pas \xEAtre ouvert en lecture !\n\n"},
     };
     if (std::filesystem::exists("/dev/full"))
-        cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n"});
+        cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n"});
     for (const Case& c : cases) {
         const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", c.target, "-t", "picture"});
         EXPECT_EQ(run.status, 1) << c.target;

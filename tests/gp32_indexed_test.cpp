@@ -284,23 +284,27 @@ struct BranchCase {
     std::uint16_t depth;
     bool paletteFile;
     const char* notes;  // after the loading announcement
-    int status;
+    Bytes indices;
 };
 
 }  // namespace
 
 TEST(IndexedWriter, BranchMessagesAndStatusForEachKindOfSource)
 {
-    // Two rows, so that the output shows which row comes first.
+    // Two rows, so that the output shows which row comes first. The pixel
+    // bytes count from 1: at 24 bits the first two pixels are both black to
+    // the GP32, at 32 bits every alpha byte is below 128.
     const BranchCase cases[] = {
-        {8, false, "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\n", 0},
-        {8, true, "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\nSaving GP32 palette file '@'...\n", 0},
-        {4, false, "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\n", 0},
-        {4, true, "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\nSaving GP32 palette file '@'...\n", 0},
-        {24, false, "Can't do PALETTIZATION... :(\n", 1},
-        {24, true, "Can't do PALETTIZATION... :(\nCan't save palette...\n", 1},
-        {16, false, "Can't do PALETTIZATION... :(\nERREUR : 01254 !\n\n", 1},
-        {16, true, "Can't do PALETTIZATION... :(\nERREUR : 01254 !\n\nCan't save palette...\n", 1},
+        {8, false, "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\n", {1, 2, 3, 4}},
+        {8, true, "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\nSaving GP32 palette file '@'...\n",
+         {1, 2, 3, 4}},
+        {4, false, "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\n", {1, 2, 3, 4}},
+        {4, true, "Reading palette...\nAlready palettized. Skip PALETTIZATION sequence!\nSaving GP32 palette file '@'...\n",
+         {1, 2, 3, 4}},
+        {24, false, "Palettized: 3 colors.\n", {0, 0, 1, 2}},
+        {24, true, "Palettized: 3 colors.\nSaving GP32 palette file '@'...\n", {0, 0, 1, 2}},
+        {32, false, "Palettized: 1 colors.\n", {0, 0, 0, 0}},
+        {32, true, "Palettized: 1 colors.\nSaving GP32 palette file '@'...\n", {0, 0, 0, 0}},
     };
     for (const BranchCase& c : cases) {
         TempDir dir;
@@ -323,14 +327,9 @@ TEST(IndexedWriter, BranchMessagesAndStatusForEachKindOfSource)
         const std::string what = std::to_string(c.depth) + (c.paletteFile ? " bits with palette" : " bits");
         EXPECT_EQ(run.output, "Loading a 2x2 " + std::to_string(c.depth) + "bits (" + colors + " colors) picture...\n" + notes)
             << what;
-        EXPECT_EQ(run.status, c.status) << what;
-        const Bytes written = readBytes(dir.file("out.idx"));
-        ASSERT_TRUE(std::filesystem::exists(dir.file("out.idx"))) << what;
-        if (c.depth <= 8)
-            EXPECT_EQ(written, (Bytes{1, 2, 3, 4})) << what;
-        else
-            EXPECT_TRUE(written.empty()) << what;
-        EXPECT_EQ(std::filesystem::exists(palette), c.paletteFile && c.depth <= 8) << what;
+        EXPECT_EQ(run.status, 0) << what;
+        EXPECT_EQ(readBytes(dir.file("out.idx")), c.indices) << what;
+        EXPECT_EQ(std::filesystem::exists(palette), c.paletteFile) << what;
     }
 }
 
@@ -358,6 +357,6 @@ TEST(IndexedWriter, FailedWriteIsReportedInBothModes)
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(picture.saveIndexed("/dev/full", runLength)) << runLength;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                  "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n") << runLength;
+                  "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n") << runLength;
     }
 }

@@ -121,7 +121,7 @@ TEST(Gp32Palette, FileThatCannotBeWrittenFails)
         {missing, "ERREUR : '" + missing + "' ne peut pas \xEAtre ouvert en lecture !\n\n"},
     };
     if (std::filesystem::exists("/dev/full"))
-        cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n"});
+        cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n"});
     for (const auto& [path, complaint] : cases) {
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(picture.savePalette(path.c_str())) << path;

@@ -4,17 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include "picture/Picture.h"
 #include "picture/Transforms.h"
+#include "support/AddressSpaceCap.h"
 #include "support/BitmapBuilder.h"
 #include "support/TestSupport.h"
 
@@ -359,32 +354,9 @@ TEST(PictureTransform, WholeProgramWritesTheTopRowFirstByDefault)
     EXPECT_EQ(readBytes(dir.file("out.gp32")), (Bytes{0x3F, 0x00, 0x01, 0xF8}));
 }
 
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-#define GP32CONV_CAN_LIMIT_MEMORY 1
-#endif
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#undef GP32CONV_CAN_LIMIT_MEMORY
-#endif
-#endif
-
 #if defined(GP32CONV_CAN_LIMIT_MEMORY)
 
 namespace {
-
-// Caps this process's address space at what it uses now plus `headroom`, so
-// that a larger allocation fails. Only for a child process of a death test.
-bool capAddressSpace(std::size_t headroom)
-{
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    if (!(statm >> pages))
-        return false;
-    const rlimit limit{pages * std::size_t(sysconf(_SC_PAGESIZE)) + headroom, RLIM_INFINITY};
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-constexpr std::size_t mebibyte = std::size_t{1} << 20;
 
 // Child exit codes of the memory tests, so that each failure says which check.
 enum ChildResult : int { passed = 0, cannotCap = 10, rotated, wrongMessage, changed, wroteOutput, wrongStatus };

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "BenchPictures.h"
+#include "gp32/CSourceText.h"
 
 namespace {
 
@@ -40,6 +42,26 @@ void cSourceText(benchmark::State& state)
     runWriter(state, [&picture](const char* path) { return picture.saveCSource(path, "picture"); });
 }
 
+// The hexadecimal text alone, values of noise in blocks the size the writer
+// uses, into a block that stays in the cache.
+void cSourceValueText(benchmark::State& state)
+{
+    constexpr std::size_t valueCount = std::size_t{1} << 20;
+    constexpr std::size_t blockValues = 1024;
+    std::vector<Rgb565> values(valueCount);
+    fillWithNoise(reinterpret_cast<std::uint8_t*>(values.data()), valueCount * sizeof(Rgb565), 11);
+    std::vector<std::uint8_t> text(cSourceTextBytes(blockValues));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (std::size_t first = 0; first < valueCount; first += blockValues) {
+            bytes += putValueLines(text.data(), values.data() + first, blockValues);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
 void rawWords(benchmark::State& state)
 {
     const Picture picture = noisePicture(2048, 1024, 24);
@@ -56,5 +78,6 @@ void indexStreamRunLength(benchmark::State& state)
 
 // 2048 pixels wide fills every line; 2047 leaves a partial line in each row.
 BENCHMARK(cSourceText)->ArgName("width")->Arg(2048)->Arg(2047);
+BENCHMARK(cSourceValueText);
 BENCHMARK(rawWords);
 BENCHMARK(indexStreamRunLength);

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "driver/CommandLine.h"
+#include "driver/RunChecks.h"
 #include "driver/Usage.h"
+#include "gp32/IndexedPicture.h"
 #include "picture/Picture.h"
 #include "picture/Transforms.h"
 
@@ -13,16 +15,31 @@ namespace {
 constexpr int success = 0;
 constexpr int failure = 1;
 
-// The index stream, then the palette file when one was asked for; it runs
-// whatever became of the index stream.
-bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
+// The index stream, then the palette file when one was asked for; the
+// palette step runs whatever became of the index stream. `Indexed` is a
+// palettized Picture, or the IndexedPicture built for one without a palette.
+template <typename Indexed>
+[[nodiscard]] bool saveIndexAndPalette(const Indexed& indexed, const RunSettings& settings)
 {
-    std::printf(picture.palettized ? "Already palettized. Skip PALETTIZATION sequence!\n"
-                                   : "Can't do PALETTIZATION... :(\n");
-    bool failed = picture.saveIndexed(settings.targetName, settings.runLength);
+    bool failed = indexed.saveIndexed(settings.targetName, settings.runLength);
     if (settings.paletteName != nullptr)
-        failed = picture.savePalette(settings.paletteName) || failed;
+        failed = indexed.savePalette(settings.paletteName) || failed;
     return failed;
+}
+
+[[nodiscard]] bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
+{
+    if (picture.palettized) {
+        std::printf("Already palettized. Skip PALETTIZATION sequence!\n");
+        return saveIndexAndPalette(picture, settings);
+    }
+    IndexedPicture built;
+    if (palettizePicture(picture, settings.sourceName, built)) {
+        // The picture is still one without a palette, and its writers say so.
+        static_cast<void>(saveIndexAndPalette(picture, settings));
+        return true;
+    }
+    return saveIndexAndPalette(built, settings);
 }
 
 int convert(int argc, const char* const argv[])
@@ -31,8 +48,11 @@ int convert(int argc, const char* const argv[])
         std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
         return failure;
     }
-    if (answerHelpOrVersion(argc, argv))
-        return success;
+    if (answerHelpOrVersion(argc, argv)) {
+        // Nothing printed is nothing answered: "--help > /dev/full" fails.
+        const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+        return printed ? success : failure;
+    }
     const RunSettings settings = scanArguments(argc, argv);
     if (settings.valueMissingFor != '\0') {
         std::printf("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);
@@ -46,6 +66,8 @@ int convert(int argc, const char* const argv[])
         std::printf("ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
         return failure;
     }
+    if (refuseBadArrayName(settings) || refuseClashingFiles(settings))
+        return failure;
 
     Picture picture;
     if (picture.loadBitmap(settings.sourceName))

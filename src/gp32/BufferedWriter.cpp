@@ -5,31 +5,26 @@
 #include <cstring>
 #include <new>
 
-BufferedWriter::~BufferedWriter()
-{
-    if (file_ != nullptr)
-        std::fclose(file_);
-}
-
-bool BufferedWriter::open(const char* path, Mode mode)
+bool BufferedWriter::create(const char* path, Mode mode)
 {
     path_ = path;
+    used_ = 0;
+    error_ = noError;
     buffer_.reset(new (std::nothrow) std::uint8_t[bufferBytes]);
     if (!buffer_) {
         complaints_.cannotOpen(path, ENOMEM);
-        return false;
+        return true;
     }
-    errno = 0;
-    file_ = std::fopen(path, mode == Mode::text ? "w" : "wb");
-    if (file_ == nullptr) {
-        complaints_.cannotOpen(path, errno);
+    int error = 0;
+    if (target_.open(path, mode, error)) {
+        complaints_.cannotOpen(path, error);
         buffer_.reset();
-        return false;
+        return true;
     }
     // Our own buffer already gathers large chunks; a second copy through the
     // stream's buffer would only cost time.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    return true;
+    std::setvbuf(target_.stream(), nullptr, _IONBF, 0);
+    return false;
 }
 
 std::uint8_t* BufferedWriter::room(std::size_t bytes)
@@ -62,27 +57,37 @@ void BufferedWriter::writeThrough(const std::uint8_t* data, std::size_t size)
     if (failed() || size == 0)
         return;
     errno = 0;
-    if (std::fwrite(data, 1, size, file_) != size)
+    if (std::fwrite(data, 1, size, target_.stream()) != size)
         fail();
 }
 
 void BufferedWriter::fail()
 {
     if (!failed())
-        error_ = errno;
+        error_ = errno != 0 ? errno : EIO;
 }
 
-bool BufferedWriter::close()
+bool BufferedWriter::finish()
 {
     flush();
     errno = 0;
-    if (std::ferror(file_))
+    if (!failed() && std::ferror(target_.stream()))
         fail();
-    if (std::fclose(file_) != 0)
-        fail();
-    file_ = nullptr;
     buffer_.reset();
+    if (failed()) {
+        target_.discard();
+    } else {
+        int error = 0;
+        if (target_.finish(error))
+            error_ = error;
+    }
     if (failed())
         complaints_.cannotWrite(path_, error_);
-    return !failed();
+    return failed();
+}
+
+void BufferedWriter::discard()
+{
+    target_.discard();
+    buffer_.reset();
 }

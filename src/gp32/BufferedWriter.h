@@ -1,5 +1,7 @@
 // A file written through one fixed buffer, filled and flushed in turn; the
-// owner says in its own words what went wrong.
+// owner says in its own words what went wrong. Every output of the converter
+// and of the viewer goes through here, and so reaches the disk whole or not
+// at all (see TargetFile).
 #pragma once
 
 #include <cstddef>
@@ -7,8 +9,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "gp32/TargetFile.h"
+
 // How a program reports a file it could not create or write in full; `error`
-// is the errno of the failure, 0 when the system gave none.
+// is the errno of the failure. Both name the target as the user gave it.
 struct WriteComplaints {
     void (*cannotOpen)(const char* path, int error);
     void (*cannotWrite)(const char* path, int error);
@@ -18,15 +22,17 @@ class BufferedWriter {
 public:
     static constexpr std::size_t bufferBytes = std::size_t{256} << 10;
 
-    enum class Mode { binary, text };
+    using Mode = TargetFile::Mode;
 
     explicit BufferedWriter(const WriteComplaints& complaints) : complaints_(complaints) {}
     BufferedWriter(const BufferedWriter&) = delete;
     BufferedWriter& operator=(const BufferedWriter&) = delete;
-    ~BufferedWriter();
+    // An output left unfinished is discarded: the target stays as it was.
+    ~BufferedWriter() = default;
 
-    // Creates or truncates `path`; complains and returns false when it cannot.
-    bool open(const char* path, Mode mode);
+    // Starts the output that will replace `path`; complains and returns true
+    // when it cannot.
+    [[nodiscard]] bool create(const char* path, Mode mode);
 
     // At least `bytes` (at most bufferBytes) of free room at the end of the
     // buffer, flushing first when needed; commit() then counts what was used.
@@ -38,9 +44,12 @@ public:
     // True once a write has failed: the rest of the output is then dropped.
     bool failed() const { return error_ != noError; }
 
-    // Flushes and closes; complains and returns false unless every byte
-    // reached the file.
-    bool close();
+    // Flushes, closes and puts the file in place of the target; complains and
+    // returns true unless every byte got there, leaving the target as it was.
+    [[nodiscard]] bool finish();
+
+    // Drops the output without a word: the target stays as it was.
+    void discard();
 
 private:
     static constexpr int noError = -1;
@@ -50,7 +59,7 @@ private:
     void fail();
 
     const WriteComplaints& complaints_;
-    std::FILE* file_ = nullptr;
+    TargetFile target_;
     const char* path_ = nullptr;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t used_ = 0;

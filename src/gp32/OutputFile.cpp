@@ -1,6 +1,9 @@
 // The converter's words for an output file that failed.
 #include "gp32/OutputFile.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 void cannotOpen(const char* path, int /*error*/)
@@ -9,9 +12,12 @@ void cannotOpen(const char* path, int /*error*/)
     std::printf("ERREUR : '%s' ne peut pas \xEAtre ouvert en lecture !\n\n", path);
 }
 
-void cannotWrite(const char* path, int /*error*/)
+void cannotWrite(const char* path, int error)
 {
-    std::printf("ERREUR : '%s' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n", path);
+    // The old target is still there, untouched, so the reason is all there is
+    // to say.
+    std::printf("ERREUR : '%s' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (%s).\n", path,
+                std::strerror(error != 0 ? error : EIO));
 }
 
 constexpr WriteComplaints converterComplaints{cannotOpen, cannotWrite};

@@ -1,9 +1,41 @@
 // The 512-byte GP32 palette file.
 #include <cstdio>
 
-#include "gp32/ColorEncoding.h"
+#include "gp32/IndexedFiles.h"
 #include "gp32/OutputFile.h"
-#include "picture/Picture.h"
+
+namespace {
+
+// All 256 entries, also those past colorCount: the console's palette has 256
+// slots and the file fills every one.
+void paletteWords(const PaletteEntry* palette, Gp32Color (&words)[paletteEntryCount])
+{
+    for (int index = 0; index < paletteEntryCount; ++index)
+        words[index] = palette ? gp32PaletteColor(palette[index]) : 0;
+}
+
+}  // namespace
+
+bool writeGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntryCount])
+{
+    constexpr std::size_t fileBytes = 2 * paletteEntryCount;
+    std::uint8_t bytes[fileBytes];
+    for (int index = 0; index < paletteEntryCount; ++index) {
+        bytes[2 * index] = static_cast<std::uint8_t>(words[index]);
+        bytes[2 * index + 1] = static_cast<std::uint8_t>(words[index] >> 8);
+    }
+    OutputFile out;
+    if (out.create(path, OutputFile::Mode::binary))
+        return true;
+    out.write(bytes, fileBytes);
+    return out.finish();
+}
+
+bool saveGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntryCount])
+{
+    std::printf("Saving GP32 palette file '%s'...\n", path);
+    return writeGp32PaletteFile(path, words);
+}
 
 bool Picture::savePalette(const char* path) const
 {
@@ -11,26 +43,14 @@ bool Picture::savePalette(const char* path) const
         std::printf("Can't save palette...\n");
         return true;
     }
-    std::printf("Saving GP32 palette file '%s'...\n", path);
-    return writeGp32Palette(path);
+    Gp32Color words[paletteEntryCount];
+    paletteWords(palette.get(), words);
+    return saveGp32PaletteFile(path, words);
 }
 
 bool Picture::writeGp32Palette(const char* path) const
 {
-    // All 256 entries, also those past colorCount: the console's palette has
-    // 256 slots and the file fills every one.
-    constexpr std::size_t fileBytes = 2 * paletteEntryCount;
-    std::uint8_t words[fileBytes] = {};
-    if (palette) {
-        for (int index = 0; index < paletteEntryCount; ++index) {
-            const Gp32Color word = gp32PaletteColor(palette[index]);
-            words[2 * index] = static_cast<std::uint8_t>(word);
-            words[2 * index + 1] = static_cast<std::uint8_t>(word >> 8);
-        }
-    }
-    OutputFile out;
-    if (!out.open(path, OutputFile::Mode::binary))
-        return true;
-    out.write(words, fileBytes);
-    return !out.close();
+    Gp32Color words[paletteEntryCount];
+    paletteWords(palette.get(), words);
+    return writeGp32PaletteFile(path, words);
 }

@@ -6,19 +6,7 @@
 // vectorises on the baseline already and stays inline in PixelEncoder.)
 #include "gp32/PixelKernels.h"
 
-// GCC 11 was the first to know the x86-64-v2 and v3 levels.
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 11 && defined(__x86_64__) && defined(__linux__)
-#define GP32_VECTOR_CLONES __attribute__((target_clones("default", "arch=x86-64-v2", "arch=x86-64-v3")))
-#else
-#define GP32_VECTOR_CLONES
-#endif
-
-// Each copy must get its own instance of the loop, compiled for its target.
-#if defined(__GNUC__)
-#define GP32_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define GP32_ALWAYS_INLINE inline
-#endif
+#include "gp32/VectorClones.h"
 
 namespace {
 

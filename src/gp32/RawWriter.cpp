@@ -7,7 +7,7 @@
 bool Picture::saveGp32(const char* path) const
 {
     OutputFile out;
-    if (!out.open(path, OutputFile::Mode::binary))
+    if (out.create(path, OutputFile::Mode::binary))
         return true;
     const PixelEncoder<Gp32Encoding> encoder(*this);
     constexpr std::size_t chunkPixels = OutputFile::bufferBytes / 2;
@@ -21,5 +21,5 @@ bool Picture::saveGp32(const char* path) const
         });
         out.commit(2 * count);
     }
-    return !out.close();
+    return out.finish();
 }

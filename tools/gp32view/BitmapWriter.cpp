@@ -71,7 +71,7 @@ bool writeBitmap(const char* path, const RawPicture& picture)
     if (!fitsInHeaders(path, picture.width, picture.height, 32))
         return true;
     BufferedFile out;
-    if (!out.open(path, BufferedWriter::Mode::binary))
+    if (out.create(path, BufferedWriter::Mode::binary))
         return true;
     writeHeaders(out, picture.width, picture.height, 32);
 
@@ -80,7 +80,7 @@ bool writeBitmap(const char* path, const RawPicture& picture)
     std::unique_ptr<std::uint8_t[]> pixelOfWord(new (std::nothrow) std::uint8_t[4 * 65536]);
     if (!pixelOfWord) {
         complain("not enough memory to write '%s'", path);
-        out.close();
+        out.discard();
         return true;
     }
     for (unsigned word = 0; word < 65536; ++word) {
@@ -105,7 +105,7 @@ bool writeBitmap(const char* path, const RawPicture& picture)
             done += count;
         }
     }
-    return !out.close();
+    return out.finish();
 }
 
 bool writeBitmap(const char* path, const IndexedPicture& picture)
@@ -113,7 +113,7 @@ bool writeBitmap(const char* path, const IndexedPicture& picture)
     if (!fitsInHeaders(path, picture.width, picture.height, 8))
         return true;
     BufferedFile out;
-    if (!out.open(path, BufferedWriter::Mode::binary))
+    if (out.create(path, BufferedWriter::Mode::binary))
         return true;
     writeHeaders(out, picture.width, picture.height, 8);
 
@@ -134,5 +134,5 @@ bool writeBitmap(const char* path, const IndexedPicture& picture)
         out.write(picture.indices + row * width, width);
         out.write(fill, fillBytes);
     }
-    return !out.close();
+    return out.finish();
 }

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <new>
 
+#include "gp32/SameFile.h"
 #include "gp32view/BitmapWriter.h"
 #include "gp32view/Complain.h"
 #include "gp32view/RunLengthDecoder.h"
@@ -115,6 +117,27 @@ int viewIndexed(const ViewerOptions& options)
     return writeBitmap(options.outputName, picture) ? failure : success;
 }
 
+// The bitmap must not be written over what it is made from: checked before
+// anything is read, so that a refused run leaves every file as it was.
+bool outputClashes(const ViewerOptions& options)
+{
+    for (const char* input : {options.inputName, options.paletteName}) {
+        if (input != nullptr && namesOneFile(options.outputName, input)) {
+            complain("'%s' and '%s' are the same file; the bitmap must go to another one", options.outputName,
+                     input);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Help or version that could not be printed (standard output full or
+// closed) fails the run.
+int statusOfPrinting()
+{
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? success : failure;
+}
+
 }  // namespace
 
 int runViewer(int argc, const char* const argv[])
@@ -124,15 +147,17 @@ int runViewer(int argc, const char* const argv[])
     switch (parseViewerOptions(argc, argv, options)) {
     case ViewerRequest::help:
         std::fputs(viewerUsageText(), stdout);
-        status = success;
+        status = statusOfPrinting();
         break;
     case ViewerRequest::version:
         std::fputs("gp32view " GP32CONV_VERSION "\n", stdout);
-        status = success;
+        status = statusOfPrinting();
         break;
     case ViewerRequest::badCommandLine:
         break;
     case ViewerRequest::convert:
+        if (outputClashes(options))
+            break;
         status = options.paletteName != nullptr ? viewIndexed(options) : viewRaw(options);
         break;
     }

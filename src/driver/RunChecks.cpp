@@ -1,0 +1,61 @@
+#include "driver/RunChecks.h"
+
+#include <cstdio>
+
+#include "gp32/SameFile.h"
+
+namespace {
+
+bool isLetterOrUnderscore(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// Keywords are not looked for: the compiler names those plainly enough.
+bool isCIdentifier(const char* name)
+{
+    if (!isLetterOrUnderscore(name[0]))
+        return false;
+    for (const char* c = name + 1; *c != '\0'; ++c)
+        if (!isLetterOrUnderscore(*c) && !(*c >= '0' && *c <= '9'))
+            return false;
+    return true;
+}
+
+bool refuseSameFile(const char* output, const char* other)
+{
+    if (!namesOneFile(output, other))
+        return false;
+    std::printf("ERREUR : '%s' et '%s' sont le m\xEAme fichier.\n", output, other);
+    return true;
+}
+
+bool refuseStandardOutput(const char* output)
+{
+    if (!isStandardOutput(output))
+        return false;
+    std::printf("ERREUR : '%s' est la sortie standard, o\xF9 vont aussi les messages.\n", output);
+    return true;
+}
+
+}  // namespace
+
+bool refuseBadArrayName(const RunSettings& settings)
+{
+    if (settings.indexedMode || settings.arrayName == nullptr || isCIdentifier(settings.arrayName))
+        return false;
+    std::printf("ERREUR : '%s' n'est pas un nom de tableau C.\n", settings.arrayName);
+    return true;
+}
+
+bool refuseClashingFiles(const RunSettings& settings)
+{
+    // The palette file is only written with -8; otherwise its name is idle.
+    const char* palette = settings.indexedMode ? settings.paletteName : nullptr;
+    if (refuseSameFile(settings.targetName, settings.sourceName))
+        return true;
+    if (palette != nullptr &&
+        (refuseSameFile(palette, settings.sourceName) || refuseSameFile(palette, settings.targetName)))
+        return true;
+    return refuseStandardOutput(settings.targetName) || (palette != nullptr && refuseStandardOutput(palette));
+}

@@ -1,0 +1,15 @@
+// The checks of a run that come before anything is read or written.
+#pragma once
+
+#include "driver/RunSettings.h"
+
+// The array name of the C source (-t without -8) must be a C identifier: an
+// ASCII letter or '_', then ASCII letters, digits and '_'. Anything else
+// would be pasted into the user's build as it stands. True when the name is
+// refused, after the complaint.
+[[nodiscard]] bool refuseBadArrayName(const RunSettings& settings);
+
+// No output may be the source, the two outputs may not be one file, and no
+// output may be the file or pipe the messages go to. True when the run is
+// refused, after the complaint; nothing has been opened then.
+[[nodiscard]] bool refuseClashingFiles(const RunSettings& settings);

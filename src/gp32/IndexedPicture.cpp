@@ -1,0 +1,59 @@
+// A picture without a palette turned into index bytes and a palette, fed
+// through the same colour words as the raw output.
+#include "gp32/IndexedPicture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "gp32/IndexedFiles.h"
+#include "gp32/Palettizer.h"
+#include "gp32/PixelEncoder.h"
+
+namespace {
+
+// Small enough that the words stay in the first-level cache between the
+// encoder and the palettizer.
+constexpr std::size_t chunkPixels = 4096;
+
+}  // namespace
+
+bool palettizePicture(const Picture& picture, const char* sourceName, IndexedPicture& result)
+{
+    // All the index bytes are held until the end: whether index 0 is taken by
+    // transparent pixels is known only after the last pixel.
+    const std::size_t total = picture.pixelCount();
+    if (!result.indices.allocate(total)) {
+        std::printf("Can't do PALETTIZATION... :(\n");
+        std::printf("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", picture.width,
+                    picture.height);
+        return true;
+    }
+    Palettizer palettizer(result.indices.data());
+    const PixelEncoder<Gp32Encoding> encoder(picture);
+    Gp32Color words[chunkPixels];
+    for (std::size_t first = 0; first < total && !palettizer.overflowed(); first += chunkPixels) {
+        const std::size_t count = std::min(chunkPixels, total - first);
+        encoder.encode(first, count, [&words](std::size_t i, Gp32Color word) { words[i] = word; });
+        palettizer.add(words, count);
+    }
+    if (palettizer.overflowed()) {
+        std::printf("Can't do PALETTIZATION... :(\n");
+        std::printf("ERREUR : '%s' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n",
+                    sourceName);
+        result.indices.release();
+        return true;
+    }
+    result.entryCount = palettizer.finish(result.palette);
+    std::printf("Palettized: %d colors.\n", result.entryCount);
+    return false;
+}
+
+bool IndexedPicture::saveIndexed(const char* path, bool runLength) const
+{
+    return writeIndexStream(path, indices.data(), indices.size(), runLength);
+}
+
+bool IndexedPicture::savePalette(const char* path) const
+{
+    return saveGp32PaletteFile(path, palette);
+}

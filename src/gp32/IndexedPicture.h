@@ -1,0 +1,26 @@
+// The index bytes and GP32 palette built for a picture that came without a
+// palette, ready for the same two writers as a palettized picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gp32/ColorEncoding.h"
+#include "picture/Picture.h"
+#include "picture/PixelBuffer.h"
+
+struct IndexedPicture {
+    PixelBuffer indices;  // one byte per pixel, in output order
+    Gp32Color palette[paletteEntryCount] = {};  // flag bit clear; 0 past the last entry
+    int entryCount = 0;
+
+    [[nodiscard]] bool saveIndexed(const char* path, bool runLength) const;
+    [[nodiscard]] bool savePalette(const char* path) const;
+};
+
+// Counts the GP32 colours of `picture` (not palettized), in the order its
+// buffer holds the pixels, into `result`, and announces how many entries the
+// palette took. True when the picture cannot be palettized: more than 256
+// entries needed, or no memory for the index bytes; the message, which names
+// `sourceName`, is printed.
+[[nodiscard]] bool palettizePicture(const Picture& picture, const char* sourceName, IndexedPicture& result);

@@ -1,0 +1,347 @@
+#include "gp32/TargetFile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "gp32/PendingTemporaries.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The temporary file sits beside the target under the target's own name and
+// this mark, so that whoever lists the folder while it is written sees what
+// it is. A long target name is cut so that the mark still fits an entry.
+constexpr char temporaryMark[] = ".part-";
+constexpr std::size_t randomLetters = 6;
+constexpr std::size_t longestKeptEntry = 200;
+constexpr int mostAttempts = 100;
+
+struct Suffix {
+    char text[sizeof temporaryMark + randomLetters];
+};
+
+// splitmix64: every attempt gets other letters; creating the file
+// exclusively settles the rare name that is taken all the same.
+std::uint64_t nextRandom(std::uint64_t& state)
+{
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t mixed = state;
+    mixed = (mixed ^ (mixed >> 30)) * 0xBF58476D1CE4E5B9ull;
+    mixed = (mixed ^ (mixed >> 27)) * 0x94D049BB133111EBull;
+    return mixed ^ (mixed >> 31);
+}
+
+std::uint64_t freshSeed(const void* object)
+{
+#ifdef _WIN32
+    const std::uint64_t process = std::uint64_t(_getpid());
+#else
+    const std::uint64_t process = std::uint64_t(getpid());
+#endif
+    return std::uint64_t(std::time(nullptr)) * 1000003u ^ std::uint64_t(std::clock()) ^ process << 32 ^
+           std::uint64_t(reinterpret_cast<std::uintptr_t>(object));
+}
+
+Suffix nextSuffix(std::uint64_t& state)
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    Suffix suffix;
+    std::memcpy(suffix.text, temporaryMark, sizeof temporaryMark - 1);
+    std::uint64_t bits = nextRandom(state);
+    for (std::size_t i = 0; i < randomLetters; ++i, bits /= sizeof letters - 1)
+        suffix.text[sizeof temporaryMark - 1 + i] = letters[bits % (sizeof letters - 1)];
+    suffix.text[sizeof suffix.text - 1] = '\0';
+    return suffix;
+}
+
+#ifdef _WIN32
+
+int errnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
+bool folderIsMissing(const char* probe, int& error)
+{
+    const DWORD attributes = GetFileAttributesA(probe);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = errnoOf(GetLastError());
+        return true;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        error = ENOTDIR;
+        return true;
+    }
+    return false;
+}
+
+bool mayWrite(const char* path, int& error)
+{
+    if (_access(path, 2) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+#else
+
+bool folderIsMissing(const char* probe, int& error)
+{
+    struct stat info;
+    if (stat(probe, &info) != 0) {
+        error = errno;
+        return true;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = ENOTDIR;
+        return true;
+    }
+    return false;
+}
+
+// Opening for writing, without truncating, is the test the old in-place
+// write made: a file the user may not write is not replaced behind its
+// permissions' back.
+bool mayWrite(const char* path, int& error)
+{
+    const int probe = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) {
+        error = errno;
+        return false;
+    }
+    ::close(probe);
+    return true;
+}
+
+// The new file takes the owner and permissions of the one it replaces, as
+// far as the system lets it.
+void takeOverPermissions(int descriptor, const char* replaced)
+{
+    struct stat info;
+    if (stat(replaced, &info) != 0)
+        return;
+    if ((info.st_uid != geteuid() || info.st_gid != getegid()) && fchown(descriptor, info.st_uid, info.st_gid) != 0) {
+        // Not allowed to give the file away: it stays ours, as a new file would.
+    }
+    fchmod(descriptor, info.st_mode & 07777);
+}
+
+#endif
+
+}  // namespace
+
+bool TargetFile::open(const char* name, Mode mode, int& error)
+{
+    discard();
+    if (resolveName(name, target_, error))
+        return true;
+    switch (target_.kind) {
+    case ResolvedName::Kind::folder:
+        error = EISDIR;
+        return true;
+    case ResolvedName::Kind::other:
+        // A device or a FIFO: there is nothing to put in its place.
+        errno = 0;
+        file_ = std::fopen(name, mode == Mode::text ? "w" : "wb");
+        if (file_ == nullptr) {
+            error = errno != 0 ? errno : EIO;
+            return true;
+        }
+        direct_ = true;
+        return false;
+    case ResolvedName::Kind::regularFile:
+        if (!mayWrite(target_.path, error))
+            return true;
+        replacesFile_ = true;
+        break;
+    case ResolvedName::Kind::missing: {
+        // "name/" asks for a folder.
+        if (*target_.entry() == '\0') {
+            error = EISDIR;
+            return true;
+        }
+        char probe[longestPathBytes];
+        if (nameInFolder(target_, ".", "", probe)) {
+            error = ENAMETOOLONG;
+            return true;
+        }
+        if (folderIsMissing(probe, error))
+            return true;
+        break;
+    }
+    }
+    return openTemporary(mode, error);
+}
+
+bool TargetFile::openTemporary(Mode mode, int& error)
+{
+    pending::watchSignals();
+    char entry[longestKeptEntry + 1];
+    std::strncpy(entry, target_.entry(), longestKeptEntry);
+    entry[longestKeptEntry] = '\0';
+    std::uint64_t state = freshSeed(this);
+    for (int attempt = 0; attempt < mostAttempts; ++attempt) {
+        const Suffix suffix = nextSuffix(state);
+        if (nameInFolder(target_, entry, suffix.text, temporary_)) {
+            error = ENAMETOOLONG;
+            return true;
+        }
+        int failure = 0;
+        {
+            const pending::SignalHold hold;
+#ifdef _WIN32
+            // Shared for deletion, so that the signal handler can remove it
+            // while it is open.
+            const HANDLE handle = CreateFileA(temporary_, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle == INVALID_HANDLE_VALUE) {
+                failure = errnoOf(GetLastError());
+            } else if ((slot_ = pending::add(temporary_)) < 0) {
+                CloseHandle(handle);
+                DeleteFileA(temporary_);
+                failure = EMFILE;
+            } else {
+                const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle),
+                                                       _O_WRONLY | (mode == Mode::text ? _O_TEXT : _O_BINARY));
+                if (descriptor < 0) {
+                    CloseHandle(handle);
+                } else if ((file_ = _fdopen(descriptor, mode == Mode::text ? "w" : "wb")) == nullptr) {
+                    _close(descriptor);
+                }
+            }
+#else
+            const int descriptor = ::open(temporary_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+            if (descriptor < 0) {
+                failure = errno;
+            } else if ((slot_ = pending::add(temporary_)) < 0) {
+                ::close(descriptor);
+                unlink(temporary_);
+                failure = EMFILE;
+            } else {
+                if (replacesFile_)
+                    takeOverPermissions(descriptor, target_.path);
+                if ((file_ = fdopen(descriptor, mode == Mode::text ? "w" : "wb")) == nullptr)
+                    ::close(descriptor);
+            }
+#endif
+        }
+        if (failure == EEXIST)
+            continue;
+        if (failure != 0) {
+            error = failure;
+            return true;
+        }
+        if (file_ == nullptr) {
+            error = ENOMEM;
+            removeTemporary();
+            return true;
+        }
+        return false;
+    }
+    error = EEXIST;
+    return true;
+}
+
+bool TargetFile::finish(int& error)
+{
+    if (file_ == nullptr) {
+        error = EBADF;
+        return true;
+    }
+    errno = 0;
+    const bool closeFailed = std::fclose(file_) != 0;
+    const int closeError = errno != 0 ? errno : EIO;
+    file_ = nullptr;
+    if (direct_) {
+        direct_ = false;
+        if (closeFailed)
+            error = closeError;
+        return closeFailed;
+    }
+    if (closeFailed) {
+        error = closeError;
+        removeTemporary();
+        return true;
+    }
+    int renameError = 0;
+    {
+        const pending::SignalHold hold;
+#ifdef _WIN32
+        // rename() does not replace an existing file there.
+        if (!MoveFileExA(temporary_, target_.path, MOVEFILE_REPLACE_EXISTING)) {
+            renameError = errnoOf(GetLastError());
+            DeleteFileA(temporary_);
+        }
+#else
+        if (std::rename(temporary_, target_.path) != 0) {
+            renameError = errno;
+            unlink(temporary_);
+        }
+#endif
+        pending::release(slot_);
+        slot_ = -1;
+    }
+    replacesFile_ = false;
+    if (renameError != 0)
+        error = renameError;
+    return renameError != 0;
+}
+
+void TargetFile::discard()
+{
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (slot_ >= 0)
+        removeTemporary();
+    direct_ = false;
+    replacesFile_ = false;
+}
+
+void TargetFile::removeTemporary()
+{
+    const pending::SignalHold hold;
+#ifdef _WIN32
+    DeleteFileA(temporary_);
+#else
+    unlink(temporary_);
+#endif
+    pending::release(slot_);
+    slot_ = -1;
+}
