@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gp32/ColorEncoding.h"
+#include "gp32/PixelColor.h"
 #include "gp32/PixelEncoder.h"
 #include "picture/Picture.h"
 #include "support/MemoryPicture.h"
@@ -44,23 +45,23 @@ TEST(Gp32Color, ColorAtReadsEachDepthItsOwnWay)
 {
     Picture eight = pictureInMemory(2, 1, 8, {0, 200});
     eight.palette[200] = {10, 20, 30, 40};
-    const PixelColor fromPalette = eight.colorAt(0, 1);
+    const PixelColor fromPalette = colorAt(eight, 0, 1);
     EXPECT_EQ((std::vector<int>{fromPalette.blue, fromPalette.green, fromPalette.red, fromPalette.alpha}),
               (std::vector<int>{10, 20, 30, 255}));
 
     const Picture rgb = pictureInMemory(1, 2, 24, {1, 2, 3, 4, 5, 6});
-    const PixelColor second = rgb.colorAt(1, 0);
+    const PixelColor second = colorAt(rgb, 1, 0);
     EXPECT_EQ((std::vector<int>{second.blue, second.green, second.red, second.alpha}),
               (std::vector<int>{4, 5, 6, 255}));
 
     const Picture rgba = pictureInMemory(2, 1, 32, {1, 2, 3, 4, 5, 6, 7, 8});
-    const PixelColor withAlpha = rgba.colorAt(0, 1);
+    const PixelColor withAlpha = colorAt(rgba, 0, 1);
     EXPECT_EQ((std::vector<int>{withAlpha.blue, withAlpha.green, withAlpha.red, withAlpha.alpha}),
               (std::vector<int>{5, 6, 7, 8}));
 
     for (int depth : {1, 4, 16, 0, 15, 64}) {
         const Picture other = pictureInMemory(1, 1, depth, std::vector<std::uint8_t>(std::size_t((depth + 7) / 8), 0xFF));
-        const PixelColor fixed = other.colorAt(0, 0);
+        const PixelColor fixed = colorAt(other, 0, 0);
         EXPECT_EQ((std::vector<int>{fixed.blue, fixed.green, fixed.red, fixed.alpha}),
                   (std::vector<int>{0, 0, 0, 255}))
             << depth;
@@ -70,16 +71,17 @@ TEST(Gp32Color, ColorAtReadsEachDepthItsOwnWay)
 template <typename Encoding>
 void expectEncoderMatchesColorAt(const Picture& picture)
 {
-    const PixelEncoder<Encoding> encoder(picture);
+    const PixelEncoder<Encoding> encoder(picture.format());
     std::vector<std::uint16_t> values(picture.pixelCount());
     // In uneven pieces, so that a piece starting mid-row is covered.
     for (std::size_t first = 0; first < values.size(); first += 7) {
         const std::size_t count = std::min<std::size_t>(7, values.size() - first);
-        encoder.encode(first, count, [&](std::size_t i, std::uint16_t v) { values[first + i] = v; });
+        encoder.encode(picture.pixels.data() + first * std::size_t(picture.bytesPerPixel), count,
+                       [&](std::size_t i, std::uint16_t v) { values[first + i] = v; });
     }
     for (std::int32_t r = 0; r < picture.height; ++r)
         for (std::int32_t c = 0; c < picture.width; ++c) {
-            const PixelColor color = picture.colorAt(r, c);
+            const PixelColor color = colorAt(picture, r, c);
             ASSERT_EQ(values[std::size_t(r) * std::size_t(picture.width) + std::size_t(c)],
                       Encoding::encode(color.blue, color.green, color.red, color.alpha))
                 << "depth " << picture.bitsPerPixel << " at " << r << "," << c;

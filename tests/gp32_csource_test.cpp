@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "gp32/CSourceText.h"
+#include "gp32/CSourceWriter.h"
+#include "gp32/PixelColor.h"
 #include "picture/Picture.h"
+#include "picture/PictureView.h"
 #include "support/BitmapBuilder.h"
 #include "support/MemoryPicture.h"
 #include "support/TestSupport.h"
@@ -30,7 +33,8 @@ std::string textOf(const std::string& path)
 std::string savedText(const Picture& picture, const TempDir& dir, const char* name = "picture")
 {
     const std::string path = dir.file("out.c");
-    EXPECT_FALSE(picture.saveCSource(path.c_str(), name));
+    PictureView view(picture);
+    EXPECT_FALSE(saveCSource(path.c_str(), name, view));
     return textOf(path);
 }
 
@@ -73,7 +77,7 @@ std::string referenceText(const Picture& picture, const char* name)
         for (std::int32_t c = 0; c < picture.width; ++c) {
             if (k == 0)
                 text += "\t";
-            const PixelColor color = picture.colorAt(r, c);
+            const PixelColor color = colorAt(picture, r, c);
             text += hex(unsigned(color.red >> 3) << 11 | unsigned(color.green >> 2) << 5 | unsigned(color.blue >> 3));
             if (++k == 16) {
                 text += "\n";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gp32/ColorEncoding.h"
+#include "gp32/PixelColor.h"
 #include "gp32/PixelEncoder.h"
 #include "picture/Picture.h"
 
@@ -29,18 +30,18 @@ Picture noisePicture(std::int32_t width, std::int32_t height, std::int32_t depth
 template <typename Encoding>
 void expectWindowMatchesColorAt(const Picture& picture, std::size_t first, std::size_t count)
 {
-    const PixelEncoder<Encoding> encoder(picture);
+    const PixelEncoder<Encoding> encoder(picture.format());
     std::vector<std::uint16_t> values(count, 0xDEAD);
     std::size_t calls = 0;
-    encoder.encode(first, count, [&](std::size_t i, std::uint16_t v) {
+    encoder.encode(picture.pixels.data() + first * std::size_t(picture.bytesPerPixel), count, [&](std::size_t i, std::uint16_t v) {
         values.at(i) = v;
         ++calls;
     });
     ASSERT_EQ(calls, count);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t pixel = first + i;
-        const PixelColor color = picture.colorAt(std::int32_t(pixel / std::size_t(picture.width)),
-                                                 std::int32_t(pixel % std::size_t(picture.width)));
+        const PixelColor color = colorAt(picture, std::int32_t(pixel / std::size_t(picture.width)),
+                                         std::int32_t(pixel % std::size_t(picture.width)));
         ASSERT_EQ(values[i], Encoding::encode(color.blue, color.green, color.red, color.alpha))
             << "depth " << picture.bitsPerPixel << ", window " << first << "+" << count << ", pixel " << pixel;
     }

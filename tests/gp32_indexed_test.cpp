@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "gp32/IndexedWriter.h"
 #include "gp32/RunLengthEncoder.h"
 #include "picture/Picture.h"
+#include "picture/PictureView.h"
 #include "support/BitmapBuilder.h"
 #include "support/MemoryPicture.h"
 #include "support/ReferenceRunLength.h"
@@ -46,6 +48,12 @@ private:
     std::size_t used_ = 0;
     std::size_t granted_ = 0;
 };
+
+bool savedIndexed(const Picture& picture, const char* path, bool runLength)
+{
+    PictureView view(picture);
+    return saveIndexed(path, runLength, view);
+}
 
 Bytes encoded(const Bytes& data)
 {
@@ -194,9 +202,9 @@ TEST(IndexedWriter, EncodesStraightIntoTheOutputBufferAcrossFlushes)
     indices.resize(std::size_t(width) * std::size_t(height));
     const Picture picture = pictureInMemory(width, height, 8, indices);
 
-    EXPECT_FALSE(picture.saveIndexed(dir.file("rle.idx").c_str(), true));
+    EXPECT_FALSE(savedIndexed(picture, dir.file("rle.idx").c_str(), true));
     EXPECT_EQ(readBytes(dir.file("rle.idx")), encodeRunLengthByteByByte(indices));
-    EXPECT_FALSE(picture.saveIndexed(dir.file("plain.idx").c_str(), false));
+    EXPECT_FALSE(savedIndexed(picture, dir.file("plain.idx").c_str(), false));
     EXPECT_EQ(readBytes(dir.file("plain.idx")), indices);
 }
 
@@ -355,7 +363,7 @@ TEST(IndexedWriter, FailedWriteIsReportedInBothModes)
     const Picture picture = pictureInMemory(100, 10, 8, repeat(3, 1000));
     for (bool runLength : {false, true}) {
         ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(picture.saveIndexed("/dev/full", runLength)) << runLength;
+        EXPECT_TRUE(savedIndexed(picture, "/dev/full", runLength)) << runLength;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
                   "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n") << runLength;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gp32/PaletteWriter.h"
 #include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
 #include "support/TestSupport.h"
@@ -57,7 +58,7 @@ TEST(Gp32Palette, EntriesAreGp32WordsLowByteFirstWithTheFlagClear)
         picture.palette[i] = entries[i].color;
     picture.palette[255] = {255, 0, 0, 0};
 
-    EXPECT_FALSE(picture.writeGp32Palette(dir.file("out.pal").c_str()));
+    EXPECT_FALSE(writeGp32Palette(dir.file("out.pal").c_str(), picture.palette.get()));
     const Bytes file = readBytes(dir.file("out.pal"));
     ASSERT_EQ(file.size(), 512u);
     EXPECT_EQ(file[0], 0xFE);
@@ -107,7 +108,7 @@ TEST(Gp32Palette, PictureWithoutPaletteWritesNoFile)
     picture.bitsPerPixel = 24;
     picture.bytesPerPixel = 3;
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(picture.savePalette(dir.file("out.pal").c_str()));
+    EXPECT_TRUE(savePalette(dir.file("out.pal").c_str(), picture.palette.get()));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Can't save palette...\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal")));
 }
@@ -124,7 +125,7 @@ TEST(Gp32Palette, FileThatCannotBeWrittenFails)
         cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n"});
     for (const auto& [path, complaint] : cases) {
         ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(picture.savePalette(path.c_str())) << path;
+        EXPECT_TRUE(savePalette(path.c_str(), picture.palette.get())) << path;
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Saving GP32 palette file '" + path + "'...\n" + complaint);
     }
 }

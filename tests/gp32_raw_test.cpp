@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "gp32/RawWriter.h"
 #include "picture/Picture.h"
+#include "picture/PictureView.h"
 #include "support/BitmapBuilder.h"
 #include "support/TestSupport.h"
 
@@ -18,7 +20,8 @@ TEST(Gp32Raw, WordsFollowTheBufferRowByRowLowByteFirst)
     ASSERT_TRUE(picture.pixels.allocate(12));
     const std::uint8_t bgr[] = {0, 0, 255, /**/ 0, 255, 0, /**/ 255, 0, 0, /**/ 255, 255, 255};
     std::copy(std::begin(bgr), std::end(bgr), picture.pixels.data());
-    EXPECT_FALSE(picture.saveGp32(dir.file("out.gp32").c_str()));
+    PictureView view(picture);
+    EXPECT_FALSE(saveGp32(dir.file("out.gp32").c_str(), view));
     EXPECT_EQ(readBytes(dir.file("out.gp32")), (std::vector<std::uint8_t>{0x01, 0xF8, 0xC1, 0x07, 0x3F, 0x00, 0xFF, 0xFF}));
 }
 

@@ -51,7 +51,6 @@ Bytes encodedInPieces(const Bytes& data, std::mt19937& random, std::size_t large
 {
     GrowingSink sink;
     runlength::StreamEncoder<GrowingSink> encoder(sink);
-    EXPECT_FALSE(encoder.start());
     for (std::size_t at = 0; at < data.size();) {
         const std::size_t piece = std::min(data.size() - at, std::size_t(random() % largestPiece));
         encoder.add(data.data() + at, piece);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "picture/Picture.h"
+#include "picture/PictureView.h"
 #include "picture/Transforms.h"
 #include "support/AddressSpaceCap.h"
 #include "support/BitmapBuilder.h"
@@ -56,30 +57,36 @@ Picture makePicture(std::int32_t width, std::int32_t height, std::int32_t bytesP
     return picture;
 }
 
+// The pixels as a writer sees them: every row in output order.
 Bytes contents(const Picture& picture)
 {
-    return Bytes(picture.pixels.data(), picture.pixels.data() + picture.pixels.size());
+    PictureView view(picture);
+    Bytes bytes;
+    for (RowBlock block; !view.next(block) && block.count > 0;)
+        for (std::size_t k = 0; k < block.count; ++k) {
+            const std::uint8_t* row = block.first + std::ptrdiff_t(k) * block.stride;
+            bytes.insert(bytes.end(), row, row + view.rowBytes());
+        }
+    return bytes;
 }
 
-using Operation = bool (*)(Picture&);
+using Operation = void (*)(Picture&);
 
-bool doFlipX(Picture& picture)
+void doFlipX(Picture& picture)
 {
     picture.flipX();
-    return false;
 }
-bool doFlipY(Picture& picture)
+void doFlipY(Picture& picture)
 {
     picture.flipY();
-    return false;
 }
-bool doRotateLeft(Picture& picture)
+void doRotateLeft(Picture& picture)
 {
-    return picture.rotateLeft();
+    picture.rotateLeft();
 }
-bool doRotateRight(Picture& picture)
+void doRotateRight(Picture& picture)
 {
-    return picture.rotateRight();
+    picture.rotateRight();
 }
 
 enum class Move { flipX, flipY, rotateLeft, rotateRight };
@@ -147,7 +154,7 @@ TEST(PictureTransform, ThreeByTwoMovesWholePixelsAtEveryDepth)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(pixelBytes) + " bytes per pixel");
             Picture picture = makePicture(3, 2, pixelBytes, numberedPixels(6, std::size_t(pixelBytes)));
-            EXPECT_FALSE(c.apply(picture));
+            c.apply(picture);
             EXPECT_EQ(picture.width, c.width);
             EXPECT_EQ(picture.height, c.height);
             EXPECT_EQ(contents(picture), pixelsInOrder(c.order, std::size_t(pixelBytes)));
@@ -180,7 +187,7 @@ TEST(PictureTransform, SmallAndOddSizesMatchTheDefinitions)
                          std::to_string(size.height) + "x" + std::to_string(size.pixelBytes));
             Picture picture = makePicture(size.width, size.height, size.pixelBytes, contents(start));
             const Picture expected = referenceResult(start, operation);
-            EXPECT_FALSE(operation.apply(picture));
+            operation.apply(picture);
             EXPECT_EQ(picture.width, expected.width);
             EXPECT_EQ(picture.height, expected.height);
             EXPECT_EQ(contents(picture), contents(expected));
@@ -208,7 +215,7 @@ TEST(PictureTransform, PicturesLargerThanATileMatchTheDefinitions)
                              std::to_string(size.height) + "x" + std::to_string(pixelBytes));
                 Picture picture = makePicture(size.width, size.height, pixelBytes, bytes);
                 const Picture expected = referenceResult(start, operation);
-                EXPECT_FALSE(operation.apply(picture));
+                operation.apply(picture);
                 EXPECT_EQ(picture.width, expected.width);
                 EXPECT_EQ(picture.height, expected.height);
                 EXPECT_TRUE(contents(picture) == contents(expected));
@@ -226,11 +233,11 @@ TEST(PictureTransform, TurnsUndoEachOther)
             bytes[i] = std::uint8_t(i * 7 + i / 13);
         Picture picture = makePicture(70, 93, pixelBytes, bytes);
         for (int turn = 0; turn < 4; ++turn)
-            ASSERT_FALSE(picture.rotateLeft());
+            picture.rotateLeft();
         EXPECT_EQ(picture.width, 70);
         EXPECT_TRUE(contents(picture) == bytes) << "LLLL";
-        ASSERT_FALSE(picture.rotateLeft());
-        ASSERT_FALSE(picture.rotateRight());
+        picture.rotateLeft();
+        picture.rotateRight();
         EXPECT_EQ(picture.width, 70);
         EXPECT_TRUE(contents(picture) == bytes) << "LR";
     }
@@ -249,7 +256,7 @@ TEST(PictureTransform, EmptyPicturesOnlyTradeTheirDimensions)
             SCOPED_TRACE(std::string(operation.name) + " on " + std::to_string(c.width) + "x" +
                          std::to_string(c.height) + "x" + std::to_string(c.pixelBytes));
             Picture picture = makePicture(c.width, c.height, c.pixelBytes, {});
-            EXPECT_FALSE(operation.apply(picture));
+            operation.apply(picture);
             EXPECT_EQ(picture.width, operation.turns ? c.height : c.width);
             EXPECT_EQ(picture.height, operation.turns ? c.width : c.height);
             EXPECT_EQ(picture.pixels.size(), 0u);
@@ -287,7 +294,7 @@ TEST(PictureTransform, LettersApplyInOrderAndOthersAreSkipped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letters == nullptr ? "no list" : std::string("'") + c.letters + "'");
         Picture picture = makePicture(3, 2, 3, numberedPixels(6, 3));
-        EXPECT_FALSE(applyTransformList(picture, c.letters));
+        applyTransformList(picture, c.letters);
         EXPECT_EQ(picture.width, c.width);
         EXPECT_EQ(picture.height, c.height);
         EXPECT_EQ(contents(picture), pixelsInOrder(c.order, 3));
@@ -359,60 +366,32 @@ TEST(PictureTransform, WholeProgramWritesTheTopRowFirstByDefault)
 namespace {
 
 // Child exit codes of the memory tests, so that each failure says which check.
-enum ChildResult : int { passed = 0, cannotCap = 10, rotated, wrongMessage, changed, wroteOutput, wrongStatus };
+enum ChildResult : int { passed = 0, cannotCap = 10, cannotWrite, wrongOutput, wrongStatus };
 
 }  // namespace
 
-TEST(PictureTransformDeathTest, TurnWithoutMemoryFailsAndLeavesThePicture)
+TEST(PictureTransformDeathTest, TurnsNeedNoSecondPictureBuffer)
 {
-    // The buffer is never written: only its address and size are checked.
-    const auto child = [] {
-        Picture picture;
-        picture.width = 4096;
-        picture.height = 8192;
-        picture.bitsPerPixel = 8;
-        picture.bytesPerPixel = 1;
-        if (!picture.pixels.allocate(std::size_t{4096} * 8192))
-            std::_Exit(cannotCap);
-        const std::uint8_t* before = picture.pixels.data();
-        if (!capAddressSpace(8 * mebibyte))
-            std::_Exit(cannotCap);
-        ::testing::internal::CaptureStdout();
-        const bool failedLeft = picture.rotateLeft();
-        const bool failedRight = picture.rotateRight();
-        const std::string output = ::testing::internal::GetCapturedStdout();
-        if (!failedLeft || !failedRight)
-            std::_Exit(rotated);
-        const std::string message = "ERREUR : m\xE9moire insuffisante pour tourner l'image (4096x8192).\n";
-        if (output != message + message)
-            std::_Exit(wrongMessage);
-        if (picture.width != 4096 || picture.height != 8192 || picture.pixels.data() != before ||
-            picture.pixels.size() != std::size_t{4096} * 8192)
-            std::_Exit(changed);
-        std::_Exit(passed);
-    };
-    EXPECT_EXIT(child(), ::testing::ExitedWithCode(passed), "");
-}
-
-TEST(PictureTransformDeathTest, WholeProgramStopsWithoutOutputWhenATurnFails)
-{
-    // A bitmap that ends after its header still loads whole, zero-filled: a
-    // 12 MiB picture from a 54-byte file, with room to load it but not to turn it.
+    // A 12 MiB picture with room for its own buffer and 8 MiB more: a list of
+    // turns and flips is only a change of orientation, and the rows are
+    // gathered a few at a time as they are written.
     TempDir dir;
     BitmapBuilder bmp;
     bmp.size(2048, 2048, 24);
+    bmp.pixels.resize(std::size_t{2048} * 2048 * 3);
+    for (std::size_t i = 0; i < bmp.pixels.size(); ++i)
+        bmp.pixels[i] = std::uint8_t(i / 3 + i / 6151);
     writeBytes(dir.file("in.bmp"), bmp.build());
     const std::string source = dir.file("in.bmp"), target = dir.file("out.gp32");
     const auto child = [&] {
-        if (!capAddressSpace(20 * mebibyte))
+        if (!capAddressSpace(12 * mebibyte + 8 * mebibyte))
             std::_Exit(cannotCap);
-        const RunResult run = runConverterWith({"-i", source, "-o", target, "-fxL"});
-        if (std::filesystem::exists(target))
-            std::_Exit(wroteOutput);
-        if (run.output != "Loading a 2048x2048 24bits (0 colors) picture...\n"
-                          "ERREUR : m\xE9moire insuffisante pour tourner l'image (2048x2048).\n")
-            std::_Exit(wrongMessage);
-        std::_Exit(run.status == 1 ? passed : wrongStatus);
+        const RunResult run = runConverterWith({"-i", source, "-o", target, "-fxLRRyL"});
+        if (run.output != "Loading a 2048x2048 24bits (0 colors) picture...\n")
+            std::_Exit(wrongOutput);
+        if (!std::filesystem::exists(target) || std::filesystem::file_size(target) != std::size_t{2048} * 2048 * 2)
+            std::_Exit(cannotWrite);
+        std::_Exit(run.status == 0 ? passed : wrongStatus);
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(passed), "");
 }

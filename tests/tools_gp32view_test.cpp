@@ -11,6 +11,7 @@
 #include "gp32view/BitmapWriter.h"
 #include "gp32view/RunLengthDecoder.h"
 #include "gp32view/ViewerOptions.h"
+#include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
 #include "support/TestSupport.h"
 #include "support/ViewerSupport.h"

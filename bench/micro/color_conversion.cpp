@@ -16,7 +16,8 @@ void convertPicture(benchmark::State& state)
 {
     const auto bitsPerPixel = static_cast<std::int32_t>(state.range(0));
     const Picture picture = noisePicture(2048, 2048, bitsPerPixel);
-    const PixelEncoder<Encoding> encoder(picture);
+    const PixelEncoder<Encoding> encoder(picture.format());
+    const std::size_t pixelBytes = std::size_t(picture.bytesPerPixel);
     std::vector<std::uint8_t> block(OutputFile::bufferBytes);
     constexpr std::size_t chunkPixels = OutputFile::bufferBytes / 2;
     const std::size_t total = picture.pixelCount();
@@ -24,7 +25,7 @@ void convertPicture(benchmark::State& state)
         for (std::size_t first = 0; first < total; first += chunkPixels) {
             const std::size_t count = std::min(chunkPixels, total - first);
             std::uint8_t* bytes = block.data();
-            encoder.encode(first, count, [bytes](std::size_t i, std::uint16_t word) {
+            encoder.encode(picture.pixels.data() + first * pixelBytes, count, [bytes](std::size_t i, std::uint16_t word) {
                 bytes[2 * i] = static_cast<std::uint8_t>(word);
                 bytes[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
             });

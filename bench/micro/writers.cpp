@@ -10,6 +10,10 @@
 
 #include "BenchPictures.h"
 #include "gp32/CSourceText.h"
+#include "gp32/CSourceWriter.h"
+#include "gp32/IndexedWriter.h"
+#include "gp32/RawWriter.h"
+#include "picture/PictureView.h"
 
 namespace {
 
@@ -39,7 +43,8 @@ void runWriter(benchmark::State& state, Write write)
 void cSourceText(benchmark::State& state)
 {
     const Picture picture = noisePicture(static_cast<std::int32_t>(state.range(0)), 1024, 24);
-    runWriter(state, [&picture](const char* path) { return picture.saveCSource(path, "picture"); });
+    runWriter(state, [&picture](const char* path) { PictureView view(picture);
+        return saveCSource(path, "picture", view); });
 }
 
 // The hexadecimal text alone, values of noise in blocks the size the writer
@@ -65,13 +70,15 @@ void cSourceValueText(benchmark::State& state)
 void rawWords(benchmark::State& state)
 {
     const Picture picture = noisePicture(2048, 1024, 24);
-    runWriter(state, [&picture](const char* path) { return picture.saveGp32(path); });
+    runWriter(state, [&picture](const char* path) { PictureView view(picture);
+        return saveGp32(path, view); });
 }
 
 void indexStreamRunLength(benchmark::State& state)
 {
     const Picture picture = noisePicture(2048, 1024, 8);
-    runWriter(state, [&picture](const char* path) { return picture.saveIndexed(path, true); });
+    runWriter(state, [&picture](const char* path) { PictureView view(picture);
+        return saveIndexed(path, true, view); });
 }
 
 }  // namespace

@@ -6,8 +6,13 @@
 #include "driver/CommandLine.h"
 #include "driver/RunChecks.h"
 #include "driver/Usage.h"
+#include "gp32/CSourceWriter.h"
 #include "gp32/IndexedPicture.h"
+#include "gp32/IndexedWriter.h"
+#include "gp32/PaletteWriter.h"
+#include "gp32/RawWriter.h"
 #include "picture/Picture.h"
+#include "picture/PictureView.h"
 #include "picture/Transforms.h"
 
 namespace {
@@ -16,30 +21,32 @@ constexpr int success = 0;
 constexpr int failure = 1;
 
 // The index stream, then the palette file when one was asked for; the
-// palette step runs whatever became of the index stream. `Indexed` is a
-// palettized Picture, or the IndexedPicture built for one without a palette.
-template <typename Indexed>
-[[nodiscard]] bool saveIndexAndPalette(const Indexed& indexed, const RunSettings& settings)
-{
-    bool failed = indexed.saveIndexed(settings.targetName, settings.runLength);
-    if (settings.paletteName != nullptr)
-        failed = indexed.savePalette(settings.paletteName) || failed;
-    return failed;
-}
-
+// palette step runs whatever became of the index stream.
 [[nodiscard]] bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
 {
+    bool failed;
     if (picture.palettized) {
         std::printf("Already palettized. Skip PALETTIZATION sequence!\n");
-        return saveIndexAndPalette(picture, settings);
+        PictureView view(picture);
+        failed = saveIndexed(settings.targetName, settings.runLength, view);
+        if (settings.paletteName != nullptr)
+            failed = savePalette(settings.paletteName, picture.palette.get()) || failed;
+        return failed;
     }
     IndexedPicture built;
-    if (palettizePicture(picture, settings.sourceName, built)) {
+    PictureView counted(picture);
+    if (palettizePicture(counted, settings.sourceName, built)) {
         // The picture is still one without a palette, and its writers say so.
-        static_cast<void>(saveIndexAndPalette(picture, settings));
+        PictureView view(picture);
+        static_cast<void>(saveIndexed(settings.targetName, settings.runLength, view));
+        if (settings.paletteName != nullptr)
+            static_cast<void>(savePalette(settings.paletteName, nullptr));
         return true;
     }
-    return saveIndexAndPalette(built, settings);
+    failed = built.saveIndexed(settings.targetName, settings.runLength);
+    if (settings.paletteName != nullptr)
+        failed = built.savePalette(settings.paletteName) || failed;
+    return failed;
 }
 
 int convert(int argc, const char* const argv[])
@@ -72,16 +79,13 @@ int convert(int argc, const char* const argv[])
     Picture picture;
     if (picture.loadBitmap(settings.sourceName))
         return failure;
-    if (applyTransformList(picture, settings.transformList))
-        return failure;
+    applyTransformList(picture, settings.transformList);
 
-    bool failed;
     if (settings.indexedMode)
-        failed = saveIndexedOutputs(picture, settings);
-    else if (settings.arrayName != nullptr)
-        failed = picture.saveCSource(settings.targetName, settings.arrayName);
-    else
-        failed = picture.saveGp32(settings.targetName);
+        return saveIndexedOutputs(picture, settings) ? failure : success;
+    PictureView view(picture);
+    const bool failed = settings.arrayName != nullptr ? saveCSource(settings.targetName, settings.arrayName, view)
+                                                      : saveGp32(settings.targetName, view);
     return failed ? failure : success;
 }
 

@@ -1,4 +1,6 @@
 // The C source array of 5-6-5 colour values, laid out sixteen values a line.
+#include "gp32/CSourceWriter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -57,26 +59,34 @@ void writeHeader(OutputFile& out, std::int32_t width, std::int32_t height, const
 
 }  // namespace
 
-bool Picture::saveCSource(const char* path, const char* name) const
+bool saveCSource(const char* path, const char* name, PictureView& view)
 {
     OutputFile out;
     if (out.create(path, OutputFile::Mode::text))
         return true;
-    writeHeader(out, width, height, name);
+    writeHeader(out, view.width(), view.height(), name);
 
-    const PixelEncoder<Rgb565Encoding> encoder(*this);
-    const std::size_t columns = static_cast<std::size_t>(width);
-    const std::size_t rows = static_cast<std::size_t>(height);
+    const PixelEncoder<Rgb565Encoding> encoder(view.format());
+    const std::size_t columns = static_cast<std::size_t>(view.width());
+    const std::size_t pixelBytes = static_cast<std::size_t>(view.format().bytesPerPixel);
     Rgb565 values[blockPixels];
-    // first = row * columns never exceeds pixelCount(), which the reader
-    // bounded when it sized the buffer.
-    std::size_t first = 0;
-    for (std::size_t row = 0; row < rows && !out.failed(); ++row, first += columns) {
-        out.commit(putRowComment(out.room(rowCommentBytes), row));
-        for (std::size_t done = 0; done < columns; done += blockPixels) {
-            const std::size_t count = std::min(blockPixels, columns - done);
-            encoder.encode(first + done, count, [&values](std::size_t i, Rgb565 value) { values[i] = value; });
-            out.commit(putValueLines(out.room(blockBytes), values, count));
+    std::size_t row = 0;
+    for (RowBlock block; !out.failed();) {
+        if (view.next(block)) {
+            out.discard();
+            return true;
+        }
+        if (block.count == 0)
+            break;
+        for (std::size_t k = 0; k < block.count; ++k, ++row) {
+            const std::uint8_t* pixels = block.first + static_cast<std::ptrdiff_t>(k) * block.stride;
+            out.commit(putRowComment(out.room(rowCommentBytes), row));
+            for (std::size_t done = 0; done < columns; done += blockPixels) {
+                const std::size_t count = std::min(blockPixels, columns - done);
+                encoder.encode(pixels + done * pixelBytes, count,
+                               [&values](std::size_t i, Rgb565 value) { values[i] = value; });
+                out.commit(putValueLines(out.room(blockBytes), values, count));
+            }
         }
     }
     writeText(out, "};");

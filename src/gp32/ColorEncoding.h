@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "picture/Picture.h"
+#include "picture/PixelFormat.h"
 
 // GP32 colour word, stored little-endian in files:
 //   bits 15-11 red, 10-6 green, 5-1 blue (5 bits each), bit 0 set when alpha > 128.

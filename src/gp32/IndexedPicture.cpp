@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gp32/IndexedFiles.h"
+#include "gp32/IndexedWriter.h"
+#include "gp32/PaletteWriter.h"
 #include "gp32/Palettizer.h"
 #include "gp32/PixelEncoder.h"
+#include "gp32/PixelRuns.h"
 
 namespace {
 
@@ -17,24 +19,37 @@ constexpr std::size_t chunkPixels = 4096;
 
 }  // namespace
 
-bool palettizePicture(const Picture& picture, const char* sourceName, IndexedPicture& result)
+bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result)
 {
     // All the index bytes are held until the end: whether index 0 is taken by
     // transparent pixels is known only after the last pixel.
-    const std::size_t total = picture.pixelCount();
+    const std::size_t width = static_cast<std::size_t>(view.width());
+    const std::size_t total = width * static_cast<std::size_t>(view.height());
     if (!result.indices.allocate(total)) {
         std::printf("Can't do PALETTIZATION... :(\n");
-        std::printf("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", picture.width,
-                    picture.height);
+        std::printf("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", view.width(),
+                    view.height());
         return true;
     }
     Palettizer palettizer(result.indices.data());
-    const PixelEncoder<Gp32Encoding> encoder(picture);
+    const PixelEncoder<Gp32Encoding> encoder(view.format());
+    const std::size_t pixelBytes = static_cast<std::size_t>(view.format().bytesPerPixel);
     Gp32Color words[chunkPixels];
-    for (std::size_t first = 0; first < total && !palettizer.overflowed(); first += chunkPixels) {
-        const std::size_t count = std::min(chunkPixels, total - first);
-        encoder.encode(first, count, [&words](std::size_t i, Gp32Color word) { words[i] = word; });
-        palettizer.add(words, count);
+    auto countRun = [&](const std::uint8_t* pixels, std::size_t count) {
+        for (std::size_t done = 0; done < count && !palettizer.overflowed(); done += chunkPixels) {
+            const std::size_t n = std::min(chunkPixels, count - done);
+            encoder.encode(pixels + done * pixelBytes, n, [&words](std::size_t i, Gp32Color word) { words[i] = word; });
+            palettizer.add(words, n);
+        }
+    };
+    for (RowBlock block; !palettizer.overflowed();) {
+        if (view.next(block)) {
+            result.indices.release();
+            return true;
+        }
+        if (block.count == 0)
+            break;
+        forEachRun(block, view.rowBytes(), width, countRun);
     }
     if (palettizer.overflowed()) {
         std::printf("Can't do PALETTIZATION... :(\n");

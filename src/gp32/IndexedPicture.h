@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "gp32/ColorEncoding.h"
-#include "picture/Picture.h"
+#include "picture/PictureView.h"
 #include "picture/PixelBuffer.h"
+#include "picture/PixelFormat.h"
 
 struct IndexedPicture {
     PixelBuffer indices;  // one byte per pixel, in output order
@@ -18,9 +19,9 @@ struct IndexedPicture {
     [[nodiscard]] bool savePalette(const char* path) const;
 };
 
-// Counts the GP32 colours of `picture` (not palettized), in the order its
-// buffer holds the pixels, into `result`, and announces how many entries the
+// Counts the GP32 colours of the view (of a picture without a palette), in
+// output order, into `result`, and announces how many entries the
 // palette took. True when the picture cannot be palettized: more than 256
 // entries needed, or no memory for the index bytes; the message, which names
 // `sourceName`, is printed.
-[[nodiscard]] bool palettizePicture(const Picture& picture, const char* sourceName, IndexedPicture& result);
+[[nodiscard]] bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result);

@@ -1,8 +1,10 @@
 // The index stream, plain or run-length encoded.
+#include "gp32/IndexedWriter.h"
+
 #include <cstdio>
 
-#include "gp32/IndexedFiles.h"
 #include "gp32/OutputFile.h"
+#include "gp32/PixelRuns.h"
 #include "gp32/RunLengthEncoder.h"
 
 bool writeIndexStream(const char* path, const std::uint8_t* indices, std::size_t count, bool runLength)
@@ -19,24 +21,40 @@ bool writeIndexStream(const char* path, const std::uint8_t* indices, std::size_t
     return out.finish();
 }
 
-bool Picture::saveIndexed(const char* path, bool runLength) const
+bool saveIndexed(const char* path, bool runLength, PictureView& view)
 {
-    if (!palettized) {
+    OutputFile out;
+    if (out.create(path, OutputFile::Mode::binary))
+        return true;
+    if (view.format().palette == nullptr) {
         // A picture without a palette reaches this point only when none could
         // be built for it. A 24-bit picture is the usual case and needs no
-        // second complaint; any other depth does. The output is begun all the
-        // same, so that a target that cannot be made still says so; dropped,
-        // it leaves an old target as it was instead of an empty file that
-        // make would take as up to date.
-        OutputFile out;
-        if (out.create(path, OutputFile::Mode::binary))
-            return true;
-        if (bitsPerPixel != 24)
+        // second complaint; any other depth does. Dropped, the output leaves
+        // an old target as it was instead of an empty file that make would
+        // take as up to date.
+        if (view.format().bitsPerPixel != 24)
             std::printf("ERREUR : 01254 !\n\n");
         out.discard();
         return true;
     }
-    // The bytes the buffer holds, not width x height: a picture of depth 0
-    // holds none, whatever its dimensions.
-    return writeIndexStream(path, pixels.data(), pixels.size(), runLength);
+    // One byte per pixel: the row bytes are the indices. Packets run on
+    // across row ends, so the encoder is fed the rows one after another.
+    runlength::StreamEncoder<OutputFile> encoder(out);
+    for (RowBlock block; !out.failed();) {
+        if (view.next(block)) {
+            out.discard();
+            return true;
+        }
+        if (block.count == 0)
+            break;
+        forEachRun(block, view.rowBytes(), view.rowBytes(), [&](const std::uint8_t* bytes, std::size_t count) {
+            if (runLength)
+                encoder.add(bytes, count);
+            else
+                out.write(bytes, count);
+        });
+    }
+    if (runLength)
+        encoder.finish();
+    return out.finish();
 }

@@ -1,7 +1,8 @@
 // The 512-byte GP32 palette file.
+#include "gp32/PaletteWriter.h"
+
 #include <cstdio>
 
-#include "gp32/IndexedFiles.h"
 #include "gp32/OutputFile.h"
 
 namespace {
@@ -37,20 +38,20 @@ bool saveGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntry
     return writeGp32PaletteFile(path, words);
 }
 
-bool Picture::savePalette(const char* path) const
+bool savePalette(const char* path, const PaletteEntry* palette)
 {
-    if (!palettized) {
+    if (palette == nullptr) {
         std::printf("Can't save palette...\n");
         return true;
     }
     Gp32Color words[paletteEntryCount];
-    paletteWords(palette.get(), words);
+    paletteWords(palette, words);
     return saveGp32PaletteFile(path, words);
 }
 
-bool Picture::writeGp32Palette(const char* path) const
+bool writeGp32Palette(const char* path, const PaletteEntry* palette)
 {
     Gp32Color words[paletteEntryCount];
-    paletteWords(palette.get(), words);
+    paletteWords(palette, words);
     return writeGp32PaletteFile(path, words);
 }

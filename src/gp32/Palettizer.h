@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gp32/ColorEncoding.h"
-#include "picture/Picture.h"
+#include "picture/PixelFormat.h"
 
 // The words come in output order, a chunk at a time from any source of rows.
 // Pixels whose 15 colour bits are equal share an index: the palette file

@@ -1,15 +1,13 @@
 // The colour of one pixel, for every depth.
-#include "picture/Picture.h"
+#include "gp32/PixelColor.h"
 
-PixelColor Picture::colorAt(std::int32_t row, std::int32_t column) const
+#include <cstddef>
+
+PixelColor colorAt(const PixelFormat& format, const std::uint8_t* pixel)
 {
-    const std::size_t offset =
-        (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)) *
-        static_cast<std::size_t>(bytesPerPixel);
-    const std::uint8_t* pixel = pixels.data() + offset;
-    switch (bitsPerPixel) {
+    switch (format.bitsPerPixel) {
     case 8: {
-        const PaletteEntry& entry = palette[pixel[0]];
+        const PaletteEntry& entry = format.palette[pixel[0]];
         return {entry.blue, entry.green, entry.red, 255};
     }
     case 24:
@@ -19,4 +17,15 @@ PixelColor Picture::colorAt(std::int32_t row, std::int32_t column) const
     default:
         return {0, 0, 0, 255};
     }
+}
+
+PixelColor colorAt(const Picture& picture, std::int32_t row, std::int32_t column)
+{
+    std::size_t storedRow = 0;
+    std::size_t storedColumn = 0;
+    picture.orientation.storedPlace(static_cast<std::size_t>(row), static_cast<std::size_t>(column),
+                                    static_cast<std::size_t>(picture.storedWidth()),
+                                    static_cast<std::size_t>(picture.storedHeight()), storedRow, storedColumn);
+    const std::size_t offset = storedRow * picture.rowBytes() + storedColumn * static_cast<std::size_t>(picture.bytesPerPixel);
+    return colorAt(picture.format(), picture.pixels.data() + offset);
 }

@@ -6,45 +6,44 @@
 
 #include "gp32/ColorEncoding.h"
 #include "gp32/PixelKernels.h"
-#include "picture/Picture.h"
+#include "picture/PixelFormat.h"
 
 // Gives the same values as encoding colorAt() pixel by pixel, with one tight
 // loop per depth so that the compiler can vectorise it (the 24-bit loop
-// lives in PixelKernels). Pixels are numbered through the whole buffer, rows
-// in buffer order.
+// lives in PixelKernels).
 template <typename Encoding>
 class PixelEncoder {
 public:
-    explicit PixelEncoder(const Picture& picture) : picture_(picture)
+    explicit PixelEncoder(const PixelFormat& format) : format_(format)
     {
-        if (picture.bitsPerPixel == 8) {
+        if (format.bitsPerPixel == 8) {
             for (int index = 0; index < paletteEntryCount; ++index) {
-                const PaletteEntry& entry = picture.palette[index];
+                const PaletteEntry& entry = format.palette[index];
                 lookup_[index] = Encoding::encode(entry.blue, entry.green, entry.red, 255);
             }
         }
     }
 
-    // Calls sink(i, value) for i = 0 .. count-1, the value of pixel first + i.
+    // Calls sink(i, value) for i = 0 .. count-1, the value of the i-th of the
+    // `count` pixels stored one after another from `pixels`.
     template <typename Sink>
-    void encode(std::size_t first, std::size_t count, Sink&& sink) const
+    void encode(const std::uint8_t* pixels, std::size_t count, Sink&& sink) const
     {
-        const std::uint8_t* bytes = picture_.pixels.data();
-        switch (picture_.bitsPerPixel) {
+        switch (format_.bitsPerPixel) {
         case 8: {
-            const std::uint8_t* source = bytes + first;
+            const std::uint8_t* source = pixels;
             for (std::size_t i = 0; i < count; ++i)
                 sink(i, lookup_[source[i]]);
             return;
         }
         case 24:
-            encodeInBlocks(bytes + 3 * first, 3, count, sink,
-                           [](const std::uint8_t* pixels, std::uint16_t* words, std::size_t n) {
-                               encodeBgrRun(Encoding{}, pixels, words, n);
+            encodeInBlocks(pixels, 3, count, sink,
+                           [](const std::uint8_t* run, std::uint16_t* words, std::size_t n) {
+                               encodeBgrRun(Encoding{}, run, words, n);
                            });
             return;
         case 32: {
-            const std::uint8_t* source = bytes + 4 * first;
+            const std::uint8_t* source = pixels;
             for (std::size_t i = 0; i < count; ++i)
                 sink(i, Encoding::encode(source[4 * i], source[4 * i + 1], source[4 * i + 2], source[4 * i + 3]));
             return;
@@ -76,6 +75,6 @@ private:
         }
     }
 
-    const Picture& picture_;
+    PixelFormat format_;
     std::uint16_t lookup_[paletteEntryCount] = {};
 };

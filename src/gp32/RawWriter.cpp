@@ -1,25 +1,40 @@
 // The raw GP32 picture: one little-endian colour word per pixel, no header.
+#include "gp32/RawWriter.h"
+
 #include <algorithm>
 
 #include "gp32/OutputFile.h"
 #include "gp32/PixelEncoder.h"
+#include "gp32/PixelRuns.h"
 
-bool Picture::saveGp32(const char* path) const
+bool saveGp32(const char* path, PictureView& view)
 {
     OutputFile out;
     if (out.create(path, OutputFile::Mode::binary))
         return true;
-    const PixelEncoder<Gp32Encoding> encoder(*this);
+    const PixelEncoder<Gp32Encoding> encoder(view.format());
+    const std::size_t pixelBytes = static_cast<std::size_t>(view.format().bytesPerPixel);
     constexpr std::size_t chunkPixels = OutputFile::bufferBytes / 2;
-    const std::size_t total = pixelCount();
-    for (std::size_t first = 0; first < total && !out.failed(); first += chunkPixels) {
-        const std::size_t count = std::min(chunkPixels, total - first);
-        std::uint8_t* bytes = out.room(2 * count);
-        encoder.encode(first, count, [bytes](std::size_t i, Gp32Color word) {
-            bytes[2 * i] = static_cast<std::uint8_t>(word);
-            bytes[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
-        });
-        out.commit(2 * count);
+    auto writeRun = [&](const std::uint8_t* pixels, std::size_t count) {
+        for (std::size_t done = 0; done < count && !out.failed(); done += chunkPixels) {
+            const std::size_t n = std::min(chunkPixels, count - done);
+            std::uint8_t* bytes = out.room(2 * n);
+            encoder.encode(pixels + done * pixelBytes, n, [bytes](std::size_t i, Gp32Color word) {
+                bytes[2 * i] = static_cast<std::uint8_t>(word);
+                bytes[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
+            });
+            out.commit(2 * n);
+        }
+    };
+    const std::size_t width = static_cast<std::size_t>(view.width());
+    for (RowBlock block; !out.failed();) {
+        if (view.next(block)) {
+            out.discard();
+            return true;
+        }
+        if (block.count == 0)
+            break;
+        forEachRun(block, view.rowBytes(), width, writeRun);
     }
     return out.finish();
 }

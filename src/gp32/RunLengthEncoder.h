@@ -16,8 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace runlength {
 
@@ -182,7 +180,8 @@ void encode(const std::uint8_t* data, std::size_t size, Sink& sink)
 
 // The same packets for data that comes a piece at a time (the rows of a
 // picture, in whatever order they are read): every piece is taken into a
-// small window, and a packet is decided only once the bytes it depends on
+// small window (kept in the encoder itself, so that there is nothing to
+// allocate), and a packet is decided only once the bytes it depends on
 // are known, so that the result is exactly encode() of all the pieces joined.
 template <typename Sink>
 class StreamEncoder {
@@ -191,18 +190,11 @@ public:
     StreamEncoder(const StreamEncoder&) = delete;
     StreamEncoder& operator=(const StreamEncoder&) = delete;
 
-    // True when the window cannot be had; nothing is written then.
-    [[nodiscard]] bool start()
-    {
-        window_.reset(new (std::nothrow) std::uint8_t[windowBytes]);
-        return !window_;
-    }
-
     void add(const std::uint8_t* bytes, std::size_t size)
     {
         while (size > 0) {
             const std::size_t taken = std::min(size, windowBytes - held_);
-            std::memcpy(window_.get() + held_, bytes, taken);
+            std::memcpy(window_ + held_, bytes, taken);
             held_ += taken;
             bytes += taken;
             size -= taken;
@@ -214,7 +206,7 @@ public:
     // Encodes what is left as the end of the data.
     void finish()
     {
-        const std::uint8_t* data = window_.get();
+        const std::uint8_t* data = window_;
         while (scanned_ < held_) {
             const std::size_t runStart = detail::findRunStart(data, scanned_, held_);
             scanned_ = runStart;
@@ -241,7 +233,7 @@ private:
     {
         while (pending_ < end) {
             const std::size_t count = std::min(longestLiteral, end - pending_);
-            out_.literal(window_.get() + pending_, count);
+            out_.literal(window_ + pending_, count);
             pending_ += count;
         }
     }
@@ -250,7 +242,7 @@ private:
     // the undecided bytes at the start of the window.
     void encodeKnown()
     {
-        const std::uint8_t* data = window_.get();
+        const std::uint8_t* data = window_;
         const std::size_t safeEnd = held_ - lookahead;
         while (scanned_ < safeEnd) {
             // Run starts are found up to held_ - 5: none before runStart.
@@ -269,14 +261,14 @@ private:
             out_.run(data[runStart], length);
             scanned_ = pending_ = runStart + length;
         }
-        std::memmove(window_.get(), data + pending_, held_ - pending_);
+        std::memmove(window_, data + pending_, held_ - pending_);
         held_ -= pending_;
         scanned_ -= pending_;
         pending_ = 0;
     }
 
     detail::PacketWriter<Sink> out_;
-    std::unique_ptr<std::uint8_t[]> window_;
+    std::uint8_t window_[windowBytes];
     std::size_t held_ = 0;     // bytes in the window
     std::size_t pending_ = 0;  // start of the bytes not yet written
     std::size_t scanned_ = 0;  // bytes before this hold no run start

@@ -16,13 +16,11 @@ namespace {
 // beside its pixels, small enough to stay in the second-level cache.
 constexpr std::size_t blockBytes = std::size_t{1} << 20;
 
-// A transposed block gathers up to this many output rows at once, written a
-// pixel at a time side by side. Rows a multiple of 1 KiB apart all fall into
-// a few cache sets, which cannot hold 64 of them: there 16 rows at a time run
-// about twice as fast, and 64 is faster everywhere else.
-constexpr std::size_t manyRows = 64;
-constexpr std::size_t fewRows = 16;
-constexpr std::size_t crowdingStride = 1024;
+// A transposed block gathers up to this many output rows at once, through
+// tiles of as many stored rows: 16 KiB at 4 bytes a pixel.
+constexpr std::size_t blockRows = 64;
+constexpr std::size_t tileRows = 64;
+constexpr std::size_t slackBytes = 8;
 
 // Pixel sizes 1 to 4 are copied as fixed-size blocks, which the compiler
 // turns into single loads and stores; 0 stands for any other size.
@@ -71,24 +69,45 @@ void mirrorRows(const std::uint8_t* from, std::ptrdiff_t stride, std::size_t cou
 
 // Output rows [firstRow, firstRow + count) of a transposed orientation: output
 // row j is stored column c(j), and its pixel i comes from stored row r(i).
-// Each stored row gives `count` neighbouring pixels, one to each output row.
+// A tile of stored rows is first copied, the block's stretch of each, into a
+// small buffer that stays in the first-level cache; the output rows are then
+// written from it in order. Both the stored rows and the output rows are
+// walked along, never down, so that no two of them fight over a cache set
+// whatever their widths.
 template <std::size_t FixedBytes>
 void gatherColumns(const std::uint8_t* stored, std::size_t storedWidth, std::size_t storedHeight,
                    std::size_t pixelBytes, Orientation orientation, std::size_t firstRow, std::size_t count,
-                   std::uint8_t* to)
+                   std::uint8_t* to, std::uint8_t* tile)
 {
     const std::size_t step = FixedBytes != 0 ? FixedBytes : pixelBytes;
     const std::size_t storedRowBytes = storedWidth * step;
     const std::size_t outRowBytes = storedHeight * step;
-    const std::ptrdiff_t along = orientation.columnsReversed ? -static_cast<std::ptrdiff_t>(step)
-                                                              : static_cast<std::ptrdiff_t>(step);
-    const std::size_t firstColumn = orientation.columnsReversed ? storedWidth - 1 - firstRow : firstRow;
-    for (std::size_t i = 0; i < storedHeight; ++i) {
-        const std::size_t storedRow = orientation.rowsReversed ? storedHeight - 1 - i : i;
-        const std::uint8_t* pixel = stored + storedRow * storedRowBytes + firstColumn * step;
-        std::uint8_t* target = to + i * step;
-        for (std::size_t k = 0; k < count; ++k, pixel += along, target += outRowBytes)
-            copyPixel<FixedBytes>(target, pixel, step);
+    const std::size_t stretchBytes = count * step;
+    // The block's columns, from the lowest stored column.
+    const std::size_t lowColumn = orientation.columnsReversed ? storedWidth - firstRow - count : firstRow;
+    for (std::size_t iStart = 0; iStart < storedHeight; iStart += tileRows) {
+        const std::size_t iCount = std::min(tileRows, storedHeight - iStart);
+        for (std::size_t i = 0; i < iCount; ++i) {
+            const std::size_t storedRow = orientation.rowsReversed ? storedHeight - 1 - (iStart + i) : iStart + i;
+            std::memcpy(tile + i * stretchBytes, stored + storedRow * storedRowBytes + lowColumn * step,
+                        stretchBytes);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t inStretch = orientation.columnsReversed ? count - 1 - k : k;
+            const std::uint8_t* pixel = tile + inStretch * step;
+            std::uint8_t* target = to + k * outRowBytes + iStart * step;
+            if constexpr (FixedBytes == 3) {
+                // Four bytes at a time, each store's last byte overwritten by
+                // the next pixel; the last pixel exactly, since what follows it
+                // may be written already. Loads may read a byte past the tile.
+                for (std::size_t i = 0; i + 1 < iCount; ++i, pixel += stretchBytes, target += 3)
+                    std::memcpy(target, pixel, 4);
+                std::memcpy(target, pixel, 3);
+            } else {
+                for (std::size_t i = 0; i < iCount; ++i, pixel += stretchBytes, target += step)
+                    copyPixel<FixedBytes>(target, pixel, step);
+            }
+        }
     }
 }
 
@@ -179,21 +198,24 @@ bool OrientedRows::nextKept(RowBlock& block)
 bool OrientedRows::nextTransposed(RowBlock& block)
 {
     const std::size_t rowBytes = this->rowBytes();
-    const std::size_t storedRowBytes = storedWidth_ * pixelBytes_;
-    const bool crowded = rowBytes % crowdingStride == 0 || storedRowBytes % crowdingStride == 0;
-    const std::size_t count = std::min({height() - nextRow_, crowded ? fewRows : manyRows,
-                                        std::max<std::size_t>(1, 4 * blockBytes / rowBytes)});
-    if (reserveScratch(count * rowBytes))
+    const std::size_t count =
+        std::min({height() - nextRow_, blockRows, std::max<std::size_t>(1, 4 * blockBytes / rowBytes)});
+    // The block's rows and the tile they are gathered through, with a few
+    // bytes of slack for the 3-byte pixels read 4 bytes at a time.
+    const std::size_t blockArea = blockRows * rowBytes;
+    const std::size_t tileBytes = tileRows * blockRows * pixelBytes_ + slackBytes;
+    if (reserveScratch(blockArea + tileBytes))
         return true;
     const std::uint8_t* stored = nullptr;
     std::ptrdiff_t stride = 0;
     if (stored_.fetch(0, storedHeight_, stored, stride))
         return true;
     std::uint8_t* to = scratch_.get();
+    std::uint8_t* tile = to + blockArea;
     const std::size_t firstRow = nextRow_;
     bySize(pixelBytes_, [&](auto fixed) {
         gatherColumns<decltype(fixed)::value>(stored, storedWidth_, storedHeight_, pixelBytes_, orientation_,
-                                              firstRow, count, to);
+                                              firstRow, count, to, tile);
     });
     block = RowBlock{to, static_cast<std::ptrdiff_t>(rowBytes), count};
     nextRow_ += count;

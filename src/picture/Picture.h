@@ -1,70 +1,55 @@
-// The one picture of a run: pixels, palette and dimensions, with every
-// operation the converter applies to it.
+// The one picture of a run: its stored pixels, palette and dimensions, and
+// the orientation in which they are to be written.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "picture/Orientation.h"
 #include "picture/PixelBuffer.h"
-
-// One palette entry, in the byte order a bitmap stores it.
-struct PaletteEntry {
-    std::uint8_t blue;
-    std::uint8_t green;
-    std::uint8_t red;
-    std::uint8_t reserved;
-};
-
-constexpr int paletteEntryCount = 256;
-
-// The colour of one pixel, whatever the depth of the picture.
-struct PixelColor {
-    std::uint8_t blue;
-    std::uint8_t green;
-    std::uint8_t red;
-    std::uint8_t alpha;
-};
+#include "picture/PixelFormat.h"
 
 // Operations that can fail return true on failure, after printing their own
 // message on standard output.
 struct Picture {
-    // Rows one after another with no gap, in the order the file stores them
-    // (bottom row first for an ordinary bitmap); each pixel as the file
-    // stores its bytes.
+    // The stored rows one after another with no gap, in the order the file
+    // stores them (bottom row first for an ordinary bitmap); each pixel as
+    // the file stores its bytes.
     PixelBuffer pixels;
     // 256 entries exactly when `palettized`, whatever `colorCount` says.
     std::unique_ptr<PaletteEntry[]> palette;
+    // The dimensions as the picture is to be written: a quarter turn swaps them.
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t bitsPerPixel = 0;
     std::int32_t bytesPerPixel = 0;
     std::int32_t colorCount = 0;  // only for the loading message
     bool palettized = false;
+    // How the output is laid over the stored rows; the flips and turns change
+    // only this, and the writers take the rows through it.
+    Orientation orientation;
 
-    // Reads an uncompressed bitmap; true when the file cannot be opened or is refused.
-    bool loadBitmap(const char* path);
+    // Reads the source picture; true when it cannot be opened or is refused.
+    [[nodiscard]] bool loadBitmap(const char* path);
 
     void flipX();
     void flipY();
-    // A quarter turn needs a second buffer as large as the first; true when it
-    // cannot be had (message printed, picture unchanged).
-    bool rotateLeft();
-    bool rotateRight();
+    void rotateLeft();
+    void rotateRight();
 
-    PixelColor colorAt(std::int32_t row, std::int32_t column) const;
+    // The dimensions of the stored rows.
+    std::int32_t storedWidth() const { return orientation.transposed ? height : width; }
+    std::int32_t storedHeight() const { return orientation.transposed ? width : height; }
+
+    PixelFormat format() const { return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get()}; }
     std::size_t pixelCount() const
     {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     }
+    // The bytes of one row, as stored.
     std::size_t rowBytes() const
     {
-        return static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
+        return static_cast<std::size_t>(storedWidth()) * static_cast<std::size_t>(bytesPerPixel);
     }
-
-    bool saveGp32(const char* path) const;
-    bool saveCSource(const char* path, const char* name) const;
-    bool saveIndexed(const char* path, bool runLength) const;
-    bool savePalette(const char* path) const;
-    bool writeGp32Palette(const char* path) const;
 };

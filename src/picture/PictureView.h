@@ -1,0 +1,34 @@
+// What a writer sees of the picture: its rows in output order, a block at a
+// time, and the format that gives their bytes a colour. Made afresh for each
+// pass over the picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "picture/OrientedRows.h"
+#include "picture/Picture.h"
+#include "picture/PixelFormat.h"
+
+class PictureView {
+public:
+    explicit PictureView(const Picture& picture);
+    PictureView(const PictureView&) = delete;
+    PictureView& operator=(const PictureView&) = delete;
+
+    const PixelFormat& format() const { return format_; }
+    std::int32_t width() const { return width_; }
+    std::int32_t height() const { return height_; }
+    std::size_t rowBytes() const { return rows_.rowBytes(); }
+
+    // The next rows in output order; a block of count 0 once every row was
+    // given. True when they could not be had, after the message.
+    [[nodiscard]] bool next(RowBlock& block) { return rows_.next(block); }
+
+private:
+    PixelFormat format_;
+    std::int32_t width_;
+    std::int32_t height_;
+    RowsInMemory stored_;
+    OrientedRows rows_;
+};
