@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "console/Console.h"
 #include "driver/CommandLine.h"
 #include "driver/Usage.h"
 #include "picture/Picture.h"
@@ -17,7 +18,7 @@ constexpr int failure = 1;
 // whatever became of the index stream.
 bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
 {
-    std::printf(picture.palettized ? "Already palettized. Skip PALETTIZATION sequence!\n"
+    say(picture.palettized ? "Already palettized. Skip PALETTIZATION sequence!\n"
                                    : "Can't do PALETTIZATION... :(\n");
     bool failed = picture.saveIndexed(settings.targetName, settings.runLength);
     if (settings.paletteName != nullptr)
@@ -28,22 +29,22 @@ bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
 int convert(int argc, const char* const argv[])
 {
     if (argc <= 1) {
-        std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+        say("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
         return failure;
     }
     if (answerHelpOrVersion(argc, argv))
         return success;
     const RunSettings settings = scanArguments(argc, argv);
     if (settings.valueMissingFor != '\0') {
-        std::printf("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);
+        say("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);
         return failure;
     }
     if (settings.sourceName == nullptr) {
-        std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+        say("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
         return failure;
     }
     if (settings.targetName == nullptr) {
-        std::printf("ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
+        say("ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
         return failure;
     }
 

@@ -1,6 +1,7 @@
 // The index stream of a palettized picture, plain or run-length encoded.
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/OutputFile.h"
 #include "gp32/RunLengthEncoder.h"
 #include "picture/Picture.h"
@@ -14,7 +15,7 @@ bool Picture::saveIndexed(const char* path, bool runLength) const
         // The converter does not reduce colours. A 24-bit picture is the
         // usual case and needs no second complaint; any other depth does.
         if (bitsPerPixel != 24)
-            std::printf("ERREUR : 01254 !\n\n");
+            say("ERREUR : 01254 !\n\n");
         out.close();
         return true;
     }

@@ -1,17 +1,19 @@
 // The converter's words for an output file that failed.
 #include "gp32/OutputFile.h"
 
+#include "console/Console.h"
+
 namespace {
 
 void cannotOpen(const char* path, int /*error*/)
 {
     // The converter has always said "en lecture" here; scripts match on it.
-    std::printf("ERREUR : '%s' ne peut pas \xEAtre ouvert en lecture !\n\n", path);
+    say("ERREUR : '%s' ne peut pas \xEAtre ouvert en lecture !\n\n", path);
 }
 
 void cannotWrite(const char* path, int /*error*/)
 {
-    std::printf("ERREUR : '%s' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n", path);
+    say("ERREUR : '%s' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n", path);
 }
 
 constexpr WriteComplaints converterComplaints{cannotOpen, cannotWrite};

@@ -1,6 +1,7 @@
 // The 512-byte GP32 palette file.
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/ColorEncoding.h"
 #include "gp32/OutputFile.h"
 #include "picture/Picture.h"
@@ -8,10 +9,10 @@
 bool Picture::savePalette(const char* path) const
 {
     if (!palettized) {
-        std::printf("Can't save palette...\n");
+        say("Can't save palette...\n");
         return true;
     }
-    std::printf("Saving GP32 palette file '%s'...\n", path);
+    say("Saving GP32 palette file '%s'...\n", path);
     return writeGp32Palette(path);
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "console/Console.h"
 #include "picture/Picture.h"
 
 namespace {
@@ -128,13 +129,13 @@ bool Picture::loadBitmap(const char* path)
 {
     ReadFile file(std::fopen(path, "rb"));
     if (!file) {
-        std::printf("ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
+        say("ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
         return true;
     }
 
     std::uint8_t header[headerBytes];
     if (std::fread(header, 1, headerBytes, file.get()) != headerBytes) {
-        std::printf("ERREUR : '%s' est trop court pour \xEAtre un bitmap.\n", path);
+        say("ERREUR : '%s' est trop court pour \xEAtre un bitmap.\n", path);
         return true;
     }
     const std::uint32_t dataOffset = readU32(header + 10);
@@ -149,7 +150,7 @@ bool Picture::loadBitmap(const char* path)
     colorCount = !palettized ? 0 : colorsUsed != 0 ? colorsUsed : 1 << bitsPerPixel;
 
     if (width < 0 || height < 0) {
-        std::printf("ERREUR : '%s' : dimensions %dx%d non prises en charge.\n", path, width, height);
+        say("ERREUR : '%s' : dimensions %dx%d non prises en charge.\n", path, width, height);
         return true;
     }
     // Every writer puts out at least one byte per pixel, so a picture of depth
@@ -157,15 +158,15 @@ bool Picture::loadBitmap(const char* path)
     const std::uint64_t pixelTotal = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t unitBytes = bytesPerPixel > 0 ? std::uint64_t(bytesPerPixel) : 1;
     if (pixelTotal > largestPictureBytes / unitBytes || !pixels.allocate(rowBytes() * std::size_t(height))) {
-        std::printf("ERREUR : '%s' : image trop grande (%dx%d).\n", path, width, height);
+        say("ERREUR : '%s' : image trop grande (%dx%d).\n", path, width, height);
         return true;
     }
 
-    std::printf("Loading a %dx%d %dbits (%d colors) picture...\n", width, height, bitsPerPixel, colorCount);
+    say("Loading a %dx%d %dbits (%d colors) picture...\n", width, height, bitsPerPixel, colorCount);
     readRows(file.get(), seekFromStart(file.get(), dataOffset), *this);
 
     if (palettized) {
-        std::printf("Reading palette...\n");
+        say("Reading palette...\n");
         palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);  // zeroed
         if (seekFromStart(file.get(), fileHeaderBytes + infoHeaderSize))
             readOrZero(file.get(), reinterpret_cast<std::uint8_t*>(palette.get()),

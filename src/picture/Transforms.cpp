@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "console/Console.h"
+
 namespace {
 
 // A quarter turn reads one buffer along its rows and the other down its
@@ -138,7 +140,7 @@ bool turnPicture(Picture& picture, Turn sense)
     }
     PixelBuffer turned;
     if (!turned.allocate(picture.pixels.size())) {
-        std::printf("ERREUR : m\xE9moire insuffisante pour tourner l'image (%dx%d).\n", picture.width,
+        say("ERREUR : m\xE9moire insuffisante pour tourner l'image (%dx%d).\n", picture.width,
                     picture.height);
         return true;
     }
