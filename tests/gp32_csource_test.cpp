@@ -19,10 +19,29 @@ namespace {
 
 const std::string header = "/* converted by Vop's converter */\n";
 
+// The file's text, each line end given back as "\n" once it has been found
+// to be the platform's: the file is written in text mode, which ends lines
+// with CR LF on Windows. A file written there in binary mode fails here.
 std::string textOf(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = readBytes(path);
-    return std::string(bytes.begin(), bytes.end());
+    const std::string text(bytes.begin(), bytes.end());
+#if defined(_WIN32)
+    std::string lines;
+    lines.reserve(text.size());
+    bool bareLineFeed = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        bareLineFeed = bareLineFeed || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+        lines += text[i];
+    }
+    if (bareLineFeed)
+        ADD_FAILURE() << path << " has a line that ends in LF alone, not CR LF";
+    return lines;
+#else
+    return text;
+#endif
 }
 
 std::string savedText(const Picture& picture, const TempDir& dir, const char* name = "picture")
@@ -243,7 +262,7 @@ TEST(CSource, FilesThatCannotBeWrittenFailTheRun)
         {dir.file("missing/out.c"),
          "ERREUR : '" + dir.file("missing/out.c") + "' ne peut pas \xEAtre ouvert en lecture !\n\n"},
     };
-    if (std::filesystem::exists("/dev/full"))
+    if (fullDeviceOpens())
         cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement.\n"});
     for (const Case& c : cases) {
         const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", c.target, "-t", "picture"});
@@ -258,7 +277,7 @@ TEST(CSource, TheMachinesCCompilerSeesWidthTimesHeightValues)
 {
     const std::string compiler = TEST_C_COMPILER;
     if (compiler.empty())
-        GTEST_SKIP() << "no C compiler found when the tests were configured";
+        GTEST_SKIP() << TEST_C_COMPILER_MISSING;
     TempDir dir;
     const std::int32_t width = 19, height = 5;
     BitmapBuilder bmp;
