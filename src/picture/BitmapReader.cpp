@@ -1,4 +1,6 @@
 // Reads an uncompressed Windows bitmap into the picture.
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -42,11 +44,17 @@ std::uint16_t readU16(const std::uint8_t* bytes)
 }
 
 // An offset the stream cannot reach counts as past the end of the file.
+// 64-bit offsets: a `long` is 32 bits on Windows, short of the header's
+// offsets from 2 GiB to 4 GiB.
 bool seekFromStart(std::FILE* file, std::uint64_t offset)
 {
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()))
+#if defined(_WIN32)
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
         return false;
-    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
 }
 
 // Reads `size` bytes, zero-filling whatever the file does not supply.
