@@ -290,15 +290,26 @@ TEST(CSource, TheMachinesCCompilerSeesWidthTimesHeightValues)
         {"-i", dir.file("in.bmp"), "-o", dir.file("picture_array.c"), "-t", "title_screen", "-f"});
     ASSERT_EQ(run.status, 0) << run.output;
 
+    // Command lines for the system's shell: sh takes '...'; cmd.exe takes
+    // "...", and drops the first and last quote of a line that starts with
+    // one, hence the pair around the whole line there.
+#if defined(_WIN32)
+    const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    const auto shell = [](const std::string& line) { return std::system(("\"" + line + "\"").c_str()); };
+#else
     const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const auto shell = [](const std::string& line) { return std::system(line.c_str()); };
+#endif
     const std::string compileAlone = quoted(compiler) + " -c " + quoted(dir.file("picture_array.c")) + " -o " +
                                      quoted(dir.file("picture_array.o"));
-    ASSERT_EQ(std::system(compileAlone.c_str()), 0) << compileAlone;
-    const std::string buildPrinter = quoted(compiler) + " -I" + quoted(dir.file("")) + " -DARRAY_NAME=title_screen " +
+    ASSERT_EQ(shell(compileAlone), 0) << compileAlone;
+    // The folder without a separator at its end, which cmd.exe's quoting would take as an escape.
+    const std::string folder = std::filesystem::path(dir.file("picture_array.c")).parent_path().string();
+    const std::string buildPrinter = quoted(compiler) + " -I" + quoted(folder) + " -DARRAY_NAME=title_screen " +
                                      quoted(TEST_PRINT_ARRAY_SOURCE) + " -o " + quoted(dir.file("print_array"));
-    ASSERT_EQ(std::system(buildPrinter.c_str()), 0) << buildPrinter;
+    ASSERT_EQ(shell(buildPrinter), 0) << buildPrinter;
     const std::string print = quoted(dir.file("print_array")) + " > " + quoted(dir.file("elements.txt"));
-    ASSERT_EQ(std::system(print.c_str()), 0) << print;
+    ASSERT_EQ(shell(print), 0) << print;
 
     std::ifstream elements(dir.file("elements.txt"));
     std::size_t count = 0;
