@@ -102,6 +102,11 @@ TEST(Windows1252, EveryByteAgreesWithTheSystemsConverter)
     }
     iconv_close(converter);
 }
+#else
+TEST(Windows1252, EveryByteAgreesWithTheSystemsConverter)
+{
+    GTEST_SKIP() << "this system has no iconv to compare with; the table of cases still runs";
+}
 #endif
 
 #if !defined(_WIN32)
