@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/IndexedFiles.h"
 #include "gp32/Palettizer.h"
 #include "gp32/PixelEncoder.h"
@@ -23,9 +24,9 @@ bool palettizePicture(const Picture& picture, const char* sourceName, IndexedPic
     // transparent pixels is known only after the last pixel.
     const std::size_t total = picture.pixelCount();
     if (!result.indices.allocate(total)) {
-        std::printf("Can't do PALETTIZATION... :(\n");
-        std::printf("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", picture.width,
-                    picture.height);
+        say("Can't do PALETTIZATION... :(\n");
+        say("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", picture.width,
+            picture.height);
         return true;
     }
     Palettizer palettizer(result.indices.data());
@@ -37,14 +38,14 @@ bool palettizePicture(const Picture& picture, const char* sourceName, IndexedPic
         palettizer.add(words, count);
     }
     if (palettizer.overflowed()) {
-        std::printf("Can't do PALETTIZATION... :(\n");
-        std::printf("ERREUR : '%s' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n",
-                    sourceName);
+        say("Can't do PALETTIZATION... :(\n");
+        say("ERREUR : '%s' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n",
+            sourceName);
         result.indices.release();
         return true;
     }
     result.entryCount = palettizer.finish(result.palette);
-    std::printf("Palettized: %d colors.\n", result.entryCount);
+    say("Palettized: %d colors.\n", result.entryCount);
     return false;
 }
 

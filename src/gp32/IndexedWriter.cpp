@@ -1,6 +1,7 @@
 // The index stream, plain or run-length encoded.
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/IndexedFiles.h"
 #include "gp32/OutputFile.h"
 #include "gp32/RunLengthEncoder.h"
@@ -32,7 +33,7 @@ bool Picture::saveIndexed(const char* path, bool runLength) const
         if (out.create(path, OutputFile::Mode::binary))
             return true;
         if (bitsPerPixel != 24)
-            std::printf("ERREUR : 01254 !\n\n");
+            say("ERREUR : 01254 !\n\n");
         out.discard();
         return true;
     }

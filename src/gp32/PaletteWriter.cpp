@@ -1,6 +1,7 @@
 // The 512-byte GP32 palette file.
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/IndexedFiles.h"
 #include "gp32/OutputFile.h"
 
@@ -33,14 +34,14 @@ bool writeGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntr
 
 bool saveGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntryCount])
 {
-    std::printf("Saving GP32 palette file '%s'...\n", path);
+    say("Saving GP32 palette file '%s'...\n", path);
     return writeGp32PaletteFile(path, words);
 }
 
 bool Picture::savePalette(const char* path) const
 {
     if (!palettized) {
-        std::printf("Can't save palette...\n");
+        say("Can't save palette...\n");
         return true;
     }
     Gp32Color words[paletteEntryCount];

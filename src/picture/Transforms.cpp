@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "console/Console.h"
+
 namespace {
 
 // A quarter turn reads one buffer along its rows and the other down its
@@ -138,8 +140,8 @@ bool turnPicture(Picture& picture, Turn sense)
     }
     PixelBuffer turned;
     if (!turned.allocate(picture.pixels.size())) {
-        std::printf("ERREUR : m\xE9moire insuffisante pour tourner l'image (%dx%d).\n", picture.width,
-                    picture.height);
+        say("ERREUR : m\xE9moire insuffisante pour tourner l'image (%dx%d).\n", picture.width,
+            picture.height);
         return true;
     }
     const std::size_t oldWidth = static_cast<std::size_t>(picture.width);
