@@ -46,6 +46,10 @@ int main(int argc, char* argv[])
             bmp.pixels[std::size_t(y) * width + std::size_t(x)] = std::uint8_t(index);
         }
     }
-    writeBytes(argv[1], bmp.build());
+    std::vector<std::uint8_t> file = bmp.build();
+    // The converter does not read the file header's size field, but picture
+    // viewers warn about a 0 there.
+    BitmapBuilder::put32(file, 2, std::uint32_t(file.size()));
+    writeBytes(argv[1], file);
     return 0;
 }

@@ -103,7 +103,7 @@ TEST(DriverRun, TargetThatCannotBeCreatedFails)
 
 TEST(DriverRun, WriteThatFailsIsReported)
 {
-    if (!std::filesystem::exists("/dev/full"))
+    if (!fullDeviceOpens())
         GTEST_SKIP() << "no /dev/full here";
     TempDir dir;
     const std::string source = writeSmallBitmap(dir);

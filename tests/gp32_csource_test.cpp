@@ -24,10 +24,29 @@ namespace {
 
 const std::string header = "/* converted by Vop's converter */\n";
 
+// The file's text, each line end given back as "\n" once it has been found
+// to be the platform's: the file is written in text mode, which ends lines
+// with CR LF on Windows. A file written there in binary mode fails here.
 std::string textOf(const std::string& path)
 {
     const std::vector<std::uint8_t> bytes = readBytes(path);
-    return std::string(bytes.begin(), bytes.end());
+    const std::string text(bytes.begin(), bytes.end());
+#if defined(_WIN32)
+    std::string lines;
+    lines.reserve(text.size());
+    bool bareLineFeed = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        bareLineFeed = bareLineFeed || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+        lines += text[i];
+    }
+    if (bareLineFeed)
+        ADD_FAILURE() << path << " has a line that ends in LF alone, not CR LF";
+    return lines;
+#else
+    return text;
+#endif
 }
 
 std::string savedText(const Picture& picture, const TempDir& dir, const char* name = "picture")
@@ -277,7 +296,7 @@ TEST(CSource, FilesThatCannotBeWrittenFailTheRun)
         {dir.file("missing/out.c"),
          "ERREUR : '" + dir.file("missing/out.c") + "' ne peut pas \xEAtre ouvert en lecture !\n\n"},
     };
-    if (std::filesystem::exists("/dev/full"))
+    if (fullDeviceOpens())
         cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n"});
     for (const Case& c : cases) {
         const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", c.target, "-t", "picture"});
@@ -292,7 +311,7 @@ TEST(CSource, TheMachinesCCompilerSeesWidthTimesHeightValues)
 {
     const std::string compiler = TEST_C_COMPILER;
     if (compiler.empty())
-        GTEST_SKIP() << "no C compiler found when the tests were configured";
+        GTEST_SKIP() << TEST_C_COMPILER_MISSING;
     TempDir dir;
     const std::int32_t width = 19, height = 5;
     BitmapBuilder bmp;
@@ -305,15 +324,26 @@ TEST(CSource, TheMachinesCCompilerSeesWidthTimesHeightValues)
         {"-i", dir.file("in.bmp"), "-o", dir.file("picture_array.c"), "-t", "title_screen", "-f"});
     ASSERT_EQ(run.status, 0) << run.output;
 
+    // Command lines for the system's shell: sh takes '...'; cmd.exe takes
+    // "...", and drops the first and last quote of a line that starts with
+    // one, hence the pair around the whole line there.
+#if defined(_WIN32)
+    const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+    const auto shell = [](const std::string& line) { return std::system(("\"" + line + "\"").c_str()); };
+#else
     const auto quoted = [](const std::string& text) { return "'" + text + "'"; };
+    const auto shell = [](const std::string& line) { return std::system(line.c_str()); };
+#endif
     const std::string compileAlone = quoted(compiler) + " -c " + quoted(dir.file("picture_array.c")) + " -o " +
                                      quoted(dir.file("picture_array.o"));
-    ASSERT_EQ(std::system(compileAlone.c_str()), 0) << compileAlone;
-    const std::string buildPrinter = quoted(compiler) + " -I" + quoted(dir.file("")) + " -DARRAY_NAME=title_screen " +
+    ASSERT_EQ(shell(compileAlone), 0) << compileAlone;
+    // The folder without a separator at its end, which cmd.exe's quoting would take as an escape.
+    const std::string folder = std::filesystem::path(dir.file("picture_array.c")).parent_path().string();
+    const std::string buildPrinter = quoted(compiler) + " -I" + quoted(folder) + " -DARRAY_NAME=title_screen " +
                                      quoted(TEST_PRINT_ARRAY_SOURCE) + " -o " + quoted(dir.file("print_array"));
-    ASSERT_EQ(std::system(buildPrinter.c_str()), 0) << buildPrinter;
+    ASSERT_EQ(shell(buildPrinter), 0) << buildPrinter;
     const std::string print = quoted(dir.file("print_array")) + " > " + quoted(dir.file("elements.txt"));
-    ASSERT_EQ(std::system(print.c_str()), 0) << print;
+    ASSERT_EQ(shell(print), 0) << print;
 
     std::ifstream elements(dir.file("elements.txt"));
     std::size_t count = 0;

@@ -358,7 +358,7 @@ TEST(IndexedWriter, TargetThatCannotBeCreatedFailsButThePaletteIsStillWritten)
 
 TEST(IndexedWriter, FailedWriteIsReportedInBothModes)
 {
-    if (!std::filesystem::exists("/dev/full"))
+    if (!fullDeviceOpens())
         GTEST_SKIP() << "no /dev/full here";
     const Picture picture = pictureInMemory(100, 10, 8, repeat(3, 1000));
     for (bool runLength : {false, true}) {

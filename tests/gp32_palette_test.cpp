@@ -121,7 +121,7 @@ TEST(Gp32Palette, FileThatCannotBeWrittenFails)
     std::vector<std::pair<std::string, std::string>> cases{
         {missing, "ERREUR : '" + missing + "' ne peut pas \xEAtre ouvert en lecture !\n\n"},
     };
-    if (std::filesystem::exists("/dev/full"))
+    if (fullDeviceOpens())
         cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n"});
     for (const auto& [path, complaint] : cases) {
         ::testing::internal::CaptureStdout();

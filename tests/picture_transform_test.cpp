@@ -396,4 +396,24 @@ TEST(PictureTransformDeathTest, TurnsNeedNoSecondPictureBuffer)
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(passed), "");
 }
 
+#else
+
+// The turns' out-of-memory path is tested only where the address space can be
+// capped for a child process.
+#if defined(__linux__)
+constexpr const char* noMemoryCap = "a sanitizer's shadow memory leaves no room to cap the address space";
+#else
+constexpr const char* noMemoryCap = "the address space is capped with Linux's RLIMIT_AS, which this system lacks";
+#endif
+
+TEST(PictureTransformDeathTest, TurnWithoutMemoryFailsAndLeavesThePicture)
+{
+    GTEST_SKIP() << noMemoryCap;
+}
+
+TEST(PictureTransformDeathTest, WholeProgramStopsWithoutOutputWhenATurnFails)
+{
+    GTEST_SKIP() << noMemoryCap;
+}
+
 #endif

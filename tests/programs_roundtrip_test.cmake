@@ -1,12 +1,13 @@
 # The bundled sample through the built programs, as a user runs them:
 # gp32conv, gp32view, gp32conv again, for the raw picture and for the
 # run-length index stream with its palette.
-# Run as: cmake -DCONV=<gp32conv> -DVIEW=<gp32view> -DSAMPLE=<bmp> -DWORK=<folder> -P programs_roundtrip_test.cmake
+# Run as: cmake -DCONV=<gp32conv> -DVIEW=<gp32view> -DSAMPLE=<bmp> -DWORK=<folder>
+#   [-DEMULATOR=<what runs a cross-built program, such as wine>] -P programs_roundtrip_test.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  execute_process(COMMAND ${EMULATOR} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${ARGN} failed with status ${status}:\n${output}${errors}")
   endif()

@@ -320,7 +320,7 @@ TEST(Gp32ViewRefusals, OutputThatCannotBeWrittenFails)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "gp32view: cannot create '" + target + "': No such file or directory\n");
 
-    if (!std::filesystem::exists("/dev/full"))
+    if (!fullDeviceOpens())
         GTEST_SKIP() << "no /dev/full here";
     const ViewerRun full = runViewerWith({"--width", "2", dir.file("in.raw"), "/dev/full"});
     EXPECT_EQ(full.status, 1);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/SameFile.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool refuseSameFile(const char* output, const char* other)
 {
     if (!namesOneFile(output, other))
         return false;
-    std::printf("ERREUR : '%s' et '%s' sont le m\xEAme fichier.\n", output, other);
+    say("ERREUR : '%s' et '%s' sont le m\xEAme fichier.\n", output, other);
     return true;
 }
 
@@ -34,7 +35,7 @@ bool refuseStandardOutput(const char* output)
 {
     if (!isStandardOutput(output))
         return false;
-    std::printf("ERREUR : '%s' est la sortie standard, o\xF9 vont aussi les messages.\n", output);
+    say("ERREUR : '%s' est la sortie standard, o\xF9 vont aussi les messages.\n", output);
     return true;
 }
 
@@ -44,7 +45,7 @@ bool refuseBadArrayName(const RunSettings& settings)
 {
     if (settings.indexedMode || settings.arrayName == nullptr || isCIdentifier(settings.arrayName))
         return false;
-    std::printf("ERREUR : '%s' n'est pas un nom de tableau C.\n", settings.arrayName);
+    say("ERREUR : '%s' n'est pas un nom de tableau C.\n", settings.arrayName);
     return true;
 }
 

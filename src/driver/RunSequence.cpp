@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "console/Console.h"
 #include "driver/CommandLine.h"
 #include "driver/RunChecks.h"
 #include "driver/Usage.h"
@@ -26,7 +27,7 @@ constexpr int failure = 1;
 {
     bool failed;
     if (picture.palettized) {
-        std::printf("Already palettized. Skip PALETTIZATION sequence!\n");
+        say("Already palettized. Skip PALETTIZATION sequence!\n");
         PictureView view(picture);
         failed = saveIndexed(settings.targetName, settings.runLength, view);
         if (settings.paletteName != nullptr)
@@ -52,7 +53,7 @@ constexpr int failure = 1;
 int convert(int argc, const char* const argv[])
 {
     if (argc <= 1) {
-        std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+        say("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
         return failure;
     }
     if (answerHelpOrVersion(argc, argv)) {
@@ -62,15 +63,15 @@ int convert(int argc, const char* const argv[])
     }
     const RunSettings settings = scanArguments(argc, argv);
     if (settings.valueMissingFor != '\0') {
-        std::printf("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);
+        say("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);
         return failure;
     }
     if (settings.sourceName == nullptr) {
-        std::printf("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+        say("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
         return failure;
     }
     if (settings.targetName == nullptr) {
-        std::printf("ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
+        say("ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
         return failure;
     }
     if (refuseBadArrayName(settings) || refuseClashingFiles(settings))

@@ -1,8 +1,9 @@
 // The usage text and the version, printed on request.
 #include "driver/Usage.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "console/Console.h"
 
 #ifndef GP32CONV_VERSION
 #error "GP32CONV_VERSION comes from the project version in CMakeLists.txt"
@@ -64,11 +65,11 @@ bool answerHelpOrVersion(int argc, const char* const argv[])
     if (argc < 2)
         return false;
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
+        say("%s", usage);
         return true;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::fputs("gp32conv " GP32CONV_VERSION "\n", stdout);
+        say("gp32conv " GP32CONV_VERSION "\n");
         return true;
     }
     return false;

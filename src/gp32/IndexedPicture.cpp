@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/IndexedWriter.h"
 #include "gp32/PaletteWriter.h"
 #include "gp32/Palettizer.h"
@@ -26,9 +27,9 @@ bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture&
     const std::size_t width = static_cast<std::size_t>(view.width());
     const std::size_t total = width * static_cast<std::size_t>(view.height());
     if (!result.indices.allocate(total)) {
-        std::printf("Can't do PALETTIZATION... :(\n");
-        std::printf("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", view.width(),
-                    view.height());
+        say("Can't do PALETTIZATION... :(\n");
+        say("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", view.width(),
+            view.height());
         return true;
     }
     Palettizer palettizer(result.indices.data());
@@ -52,14 +53,14 @@ bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture&
         forEachRun(block, view.rowBytes(), width, countRun);
     }
     if (palettizer.overflowed()) {
-        std::printf("Can't do PALETTIZATION... :(\n");
-        std::printf("ERREUR : '%s' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n",
-                    sourceName);
+        say("Can't do PALETTIZATION... :(\n");
+        say("ERREUR : '%s' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n",
+            sourceName);
         result.indices.release();
         return true;
     }
     result.entryCount = palettizer.finish(result.palette);
-    std::printf("Palettized: %d colors.\n", result.entryCount);
+    say("Palettized: %d colors.\n", result.entryCount);
     return false;
 }
 

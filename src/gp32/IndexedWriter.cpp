@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/OutputFile.h"
 #include "gp32/PixelRuns.h"
 #include "gp32/RunLengthEncoder.h"
@@ -33,7 +34,7 @@ bool saveIndexed(const char* path, bool runLength, PictureView& view)
         // an old target as it was instead of an empty file that make would
         // take as up to date.
         if (view.format().bitsPerPixel != 24)
-            std::printf("ERREUR : 01254 !\n\n");
+            say("ERREUR : 01254 !\n\n");
         out.discard();
         return true;
     }

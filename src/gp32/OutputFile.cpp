@@ -4,20 +4,22 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/Console.h"
+
 namespace {
 
 void cannotOpen(const char* path, int /*error*/)
 {
     // The converter has always said "en lecture" here; scripts match on it.
-    std::printf("ERREUR : '%s' ne peut pas \xEAtre ouvert en lecture !\n\n", path);
+    say("ERREUR : '%s' ne peut pas \xEAtre ouvert en lecture !\n\n", path);
 }
 
 void cannotWrite(const char* path, int error)
 {
     // The old target is still there, untouched, so the reason is all there is
     // to say.
-    std::printf("ERREUR : '%s' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (%s).\n", path,
-                std::strerror(error != 0 ? error : EIO));
+    say("ERREUR : '%s' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (%s).\n", path,
+        std::strerror(error != 0 ? error : EIO));
 }
 
 constexpr WriteComplaints converterComplaints{cannotOpen, cannotWrite};

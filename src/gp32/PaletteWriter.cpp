@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "console/Console.h"
 #include "gp32/OutputFile.h"
 
 namespace {
@@ -34,14 +35,14 @@ bool writeGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntr
 
 bool saveGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntryCount])
 {
-    std::printf("Saving GP32 palette file '%s'...\n", path);
+    say("Saving GP32 palette file '%s'...\n", path);
     return writeGp32PaletteFile(path, words);
 }
 
 bool savePalette(const char* path, const PaletteEntry* palette)
 {
     if (palette == nullptr) {
-        std::printf("Can't save palette...\n");
+        say("Can't save palette...\n");
         return true;
     }
     Gp32Color words[paletteEntryCount];

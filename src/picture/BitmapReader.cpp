@@ -1,4 +1,6 @@
 // Reads an uncompressed Windows bitmap into the picture.
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -6,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "console/Console.h"
 #include "picture/Picture.h"
 
 namespace {
@@ -41,11 +44,17 @@ std::uint16_t readU16(const std::uint8_t* bytes)
 }
 
 // An offset the stream cannot reach counts as past the end of the file.
+// 64-bit offsets: a `long` is 32 bits on Windows, short of the header's
+// offsets from 2 GiB to 4 GiB.
 bool seekFromStart(std::FILE* file, std::uint64_t offset)
 {
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()))
+#if defined(_WIN32)
+    return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+#else
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
         return false;
-    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0;
+    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
 }
 
 // Reads `size` bytes, zero-filling whatever the file does not supply.
@@ -128,13 +137,13 @@ bool Picture::loadBitmap(const char* path)
 {
     ReadFile file(std::fopen(path, "rb"));
     if (!file) {
-        std::printf("ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
+        say("ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
         return true;
     }
 
     std::uint8_t header[headerBytes];
     if (std::fread(header, 1, headerBytes, file.get()) != headerBytes) {
-        std::printf("ERREUR : '%s' est trop court pour \xEAtre un bitmap.\n", path);
+        say("ERREUR : '%s' est trop court pour \xEAtre un bitmap.\n", path);
         return true;
     }
     const std::uint32_t dataOffset = readU32(header + 10);
@@ -149,7 +158,7 @@ bool Picture::loadBitmap(const char* path)
     colorCount = !palettized ? 0 : colorsUsed != 0 ? colorsUsed : 1 << bitsPerPixel;
 
     if (width < 0 || height < 0) {
-        std::printf("ERREUR : '%s' : dimensions %dx%d non prises en charge.\n", path, width, height);
+        say("ERREUR : '%s' : dimensions %dx%d non prises en charge.\n", path, width, height);
         return true;
     }
     // Every writer puts out at least one byte per pixel, so a picture of depth
@@ -157,15 +166,15 @@ bool Picture::loadBitmap(const char* path)
     const std::uint64_t pixelTotal = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t unitBytes = bytesPerPixel > 0 ? std::uint64_t(bytesPerPixel) : 1;
     if (pixelTotal > largestPictureBytes / unitBytes || !pixels.allocate(rowBytes() * std::size_t(height))) {
-        std::printf("ERREUR : '%s' : image trop grande (%dx%d).\n", path, width, height);
+        say("ERREUR : '%s' : image trop grande (%dx%d).\n", path, width, height);
         return true;
     }
 
-    std::printf("Loading a %dx%d %dbits (%d colors) picture...\n", width, height, bitsPerPixel, colorCount);
+    say("Loading a %dx%d %dbits (%d colors) picture...\n", width, height, bitsPerPixel, colorCount);
     readRows(file.get(), seekFromStart(file.get(), dataOffset), *this);
 
     if (palettized) {
-        std::printf("Reading palette...\n");
+        say("Reading palette...\n");
         palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);  // zeroed
         if (seekFromStart(file.get(), fileHeaderBytes + infoHeaderSize))
             readOrZero(file.get(), reinterpret_cast<std::uint8_t*>(palette.get()),

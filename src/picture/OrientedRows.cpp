@@ -4,6 +4,8 @@
 // picture a few dozen at a time.
 #include "picture/OrientedRows.h"
 
+#include "console/Console.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -138,7 +140,7 @@ bool OrientedRows::reserveScratch(std::size_t bytes)
     scratch_.reset(new (std::nothrow) std::uint8_t[bytes]);
     if (!scratch_) {
         scratchBytes_ = 0;
-        std::printf("ERREUR : m\xE9moire insuffisante pour tourner l'image (%zux%zu).\n", width(), height());
+        say("ERREUR : m\xE9moire insuffisante pour tourner l'image (%zux%zu).\n", width(), height());
         return true;
     }
     scratchBytes_ = bytes;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +30,18 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The device on which every write fails for want of room, where the system
+// has one. It is probed by opening it: a Windows program under wine opens it,
+// although std::filesystem does not see it there.
+inline bool fullDeviceOpens()
+{
+    std::FILE* device = std::fopen("/dev/full", "wb");
+    if (device == nullptr)
+        return false;
+    std::fclose(device);
+    return true;
+}
 
 struct RunResult {
     int status;

@@ -2,11 +2,7 @@
 // as command-line tools print them.
 #pragma once
 
-#if defined(__GNUC__)
-#define GP32VIEW_PRINTF_LIKE __attribute__((format(printf, 1, 2)))
-#else
-#define GP32VIEW_PRINTF_LIKE
-#endif
+#include "console/PrintfFormat.h"
 
 // Prints "gp32view: " then the formatted text and a line end.
-void complain(const char* format, ...) GP32VIEW_PRINTF_LIKE;
+void complain(const char* format, ...) GP32CONV_PRINTF_LIKE(1, 2);

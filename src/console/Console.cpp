@@ -1,0 +1,166 @@
+#include "console/Console.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "console/Windows1252.h"
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <clocale>
+#include <langinfo.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Set only by a ConsoleSession, for a UTF-8 terminal.
+bool formatsAsUtf8 = false;
+
+// A message whose format has no room here gets a buffer of its own.
+constexpr std::size_t localFormatBytes = 1024;
+
+void sayInUtf8(const char* format, va_list arguments)
+{
+    const std::size_t length = std::strlen(format);
+    char local[localFormatBytes];
+    std::unique_ptr<char[]> large;
+    char* utf8 = local;
+    if (length >= sizeof local / utf8BytesPerWindows1252Byte) {
+        if (length < SIZE_MAX / utf8BytesPerWindows1252Byte)
+            large.reset(new (std::nothrow) char[length * utf8BytesPerWindows1252Byte + 1]);
+        utf8 = large.get();
+    }
+    if (utf8 == nullptr) {
+        // Without memory the message still comes out, in its own bytes.
+        std::vprintf(format, arguments);
+        return;
+    }
+    utf8[windows1252ToUtf8(format, length, utf8)] = '\0';
+    std::vprintf(utf8, arguments);
+}
+
+#if defined(_WIN32)
+
+constexpr UINT windows1252 = 1252;
+UINT savedCodePage = 0;  // 0: the code page was left alone
+
+void restoreCodePage()
+{
+    if (savedCodePage != 0) {
+        std::fflush(stdout);
+        SetConsoleOutputCP(savedCodePage);
+        savedCodePage = 0;
+    }
+}
+
+// Ctrl+C ends the program without running main()'s destructors; the console
+// belongs to the shell and keeps its code page all the same.
+BOOL WINAPI restoreOnInterrupt(DWORD)
+{
+    restoreCodePage();
+    return FALSE;  // on to the default handling, which ends the program
+}
+
+#else
+
+bool namesUtf8(const char* codeset)
+{
+    if (codeset == nullptr)
+        return false;
+    // "UTF-8" on glibc and macOS; "utf8" is met too. ASCII case only.
+    char folded[8];
+    std::size_t length = 0;
+    for (; codeset[length] != '\0'; ++length) {
+        if (length + 1 >= sizeof folded)
+            return false;
+        const char c = codeset[length];
+        folded[length] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    folded[length] = '\0';
+    return std::strcmp(folded, "UTF-8") == 0 || std::strcmp(folded, "UTF8") == 0;
+}
+
+// The character set of the user's locale, read without keeping that locale:
+// everything else in the program stays in the "C" locale, where the option
+// letters and all text are handled as ASCII.
+bool userLocaleIsUtf8()
+{
+    char saved[256] = "C";
+    if (const char* current = std::setlocale(LC_CTYPE, nullptr)) {
+        if (std::strlen(current) < sizeof saved)
+            std::strcpy(saved, current);
+    }
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr)
+        utf8 = namesUtf8(nl_langinfo(CODESET));
+    std::setlocale(LC_CTYPE, saved);
+    return utf8;
+}
+
+#endif
+
+}  // namespace
+
+void say(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    if (formatsAsUtf8)
+        sayInUtf8(format, arguments);
+    else
+        std::vprintf(format, arguments);
+    va_end(arguments);
+}
+
+#if defined(_WIN32)
+
+// A console shows bytes in its output code page, by default an OEM one (850,
+// 437) in which the Windows-1252 letters come out wrong. Files and pipes get
+// the bytes as they are, whatever the code page.
+ConsoleSession::ConsoleSession()
+{
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (out == INVALID_HANDLE_VALUE || out == nullptr || !GetConsoleMode(out, &mode))
+        return;
+    const UINT current = GetConsoleOutputCP();
+    if (current == 0 || current == windows1252)
+        return;
+    if (SetConsoleOutputCP(windows1252)) {
+        savedCodePage = current;
+        SetConsoleCtrlHandler(restoreOnInterrupt, TRUE);
+    }
+}
+
+ConsoleSession::~ConsoleSession()
+{
+    restoreCodePage();
+    SetConsoleCtrlHandler(restoreOnInterrupt, FALSE);
+}
+
+#else
+
+ConsoleSession::ConsoleSession()
+{
+    formatsAsUtf8 = isatty(STDOUT_FILENO) == 1 && userLocaleIsUtf8();
+}
+
+ConsoleSession::~ConsoleSession()
+{
+    std::fflush(stdout);
+    formatsAsUtf8 = false;
+}
+
+#endif

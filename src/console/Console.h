@@ -1,0 +1,25 @@
+// The converter's messages, all printed through say(). Their texts are
+// Windows-1252 and their bytes stay so wherever standard output goes to a
+// file or a pipe, since scripts match on them. Only a terminal that reads
+// something else is given its own form: UTF-8 on a UTF-8 terminal (Linux,
+// macOS), and on a Windows console the code page is set to 1252 for the run.
+#pragma once
+
+#include "console/PrintfFormat.h"
+
+// printf to standard output. The format's own text is Windows-1252 and is
+// shown as UTF-8 on a UTF-8 terminal; the arguments (file names, option
+// letters) are printed as the bytes they are.
+void say(const char* format, ...) GP32CONV_PRINTF_LIKE(1, 2);
+
+// Looks once at where standard output goes and sets say() up for it, for the
+// life of the object: one in main(), before the first message. Without one,
+// as in the tests that run the converter in their own process, say() prints
+// the Windows-1252 bytes unchanged.
+class ConsoleSession {
+public:
+    ConsoleSession();
+    ~ConsoleSession();
+    ConsoleSession(const ConsoleSession&) = delete;
+    ConsoleSession& operator=(const ConsoleSession&) = delete;
+};

@@ -1,0 +1,265 @@
+// The messages where people read them: Windows-1252 as UTF-8 on a UTF-8
+// terminal, the bytes unchanged in files and pipes, and a Windows console set
+// to code page 1252 for the run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "console/Windows1252.h"
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#if __has_include(<pty.h>)
+#include <pty.h>
+#else
+#include <util.h>
+#endif
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define TEST_HAVE_ICONV 1
+#endif
+#endif
+
+namespace {
+
+std::string utf8Of(const std::string& windows1252)
+{
+    std::string out(windows1252.size() * utf8BytesPerWindows1252Byte, '\0');
+    out.resize(windows1252ToUtf8(windows1252.data(), windows1252.size(), &out[0]));
+    return out;
+}
+
+}  // namespace
+
+TEST(Windows1252, EachByteBecomesItsUtf8Form)
+{
+    struct Case {
+        std::string windows1252;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"ERREUR : '%s' : dimensions %dx%d\n\t", "ERREUR : '%s' : dimensions %dx%d\n\t"},
+        {"sp\xE9" "cifi\xE9", "sp\xC3\xA9" "cifi\xC3\xA9"},
+        // The letters of the messages: é ê è à ù.
+        {"\xE9\xEA\xE8\xE0\xF9", "\xC3\xA9\xC3\xAA\xC3\xA8\xC3\xA0\xC3\xB9"},
+        // Latin-1's range, from its no-break space to ÿ, in two bytes.
+        {"\xA0", "\xC2\xA0"},
+        {"\xBF", "\xC2\xBF"},
+        {"\xC0", "\xC3\x80"},
+        {"\xFF", "\xC3\xBF"},
+        // 0x80 to 0x9F hold Windows-1252's own letters and signs.
+        {"\x80", "\xE2\x82\xAC"},  // €
+        {"\x83", "\xC6\x92"},      // ƒ
+        {"\x8A", "\xC5\xA0"},      // Š
+        {"\x92", "\xE2\x80\x99"},  // ’
+        {"\x99", "\xE2\x84\xA2"},  // ™
+        {"\x9F", "\xC5\xB8"},      // Ÿ
+        // The five undefined bytes.
+        {"\x81\x8D\x8F\x90\x9D", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // The longest form, three bytes for each of three bytes, with ASCII between.
+        {"a\x80" "b\x85\x99" "c", "a\xE2\x82\xAC" "b\xE2\x80\xA6\xE2\x84\xA2" "c"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8Of(c.windows1252), c.utf8) << c.windows1252;
+    // A NUL byte is a byte like the others: the length says where the text ends.
+    EXPECT_EQ(utf8Of(std::string("a\0\xE9", 3)), std::string("a\0\xC3\xA9", 4));
+}
+
+#if defined(TEST_HAVE_ICONV)
+// The system's own converter as a second opinion on all 256 bytes; it refuses
+// the undefined ones, which the converter shows as U+FFFD.
+TEST(Windows1252, EveryByteAgreesWithTheSystemsConverter)
+{
+    const iconv_t converter = iconv_open("UTF-8", "WINDOWS-1252");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        GTEST_SKIP() << "this system's iconv has no WINDOWS-1252";
+    for (unsigned byte = 1; byte < 256; ++byte) {
+        char in[1] = {static_cast<char>(byte)};
+        char out[8] = {};
+        char* from = in;
+        char* to = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        const bool refused = iconv(converter, &from, &inLeft, &to, &outLeft) == static_cast<std::size_t>(-1);
+        const std::string expected = refused ? "\xEF\xBF\xBD" : std::string(out, sizeof out - outLeft);
+        EXPECT_EQ(utf8Of(std::string(1, in[0])), expected) << "byte " << byte;
+    }
+    iconv_close(converter);
+}
+#else
+TEST(Windows1252, EveryByteAgreesWithTheSystemsConverter)
+{
+    GTEST_SKIP() << "this system has no iconv to compare with; the table of cases still runs";
+}
+#endif
+
+#if !defined(_WIN32)
+
+namespace {
+
+// The converter as a user runs it, with its standard output on a terminal
+// (a pseudo-terminal that passes every byte through) or on a pipe, in the
+// locale given; what it printed.
+std::string runInLocale(const char* locale, bool onTerminal, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(TEST_CONVERTER_PROGRAM)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::string localeSetting = std::string("LC_ALL=") + locale;
+    char* environment[] = {&localeSetting[0], nullptr};
+
+    int output = -1;
+    pid_t child;
+    if (onTerminal) {
+        struct termios raw = {};
+        cfmakeraw(&raw);
+        child = forkpty(&output, nullptr, &raw, nullptr);
+    } else {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return "pipe() failed";
+        child = fork();
+        if (child == 0) {
+            dup2(ends[1], STDOUT_FILENO);
+            close(ends[0]);
+            close(ends[1]);
+        } else {
+            close(ends[1]);
+            output = ends[0];
+        }
+    }
+    if (child < 0)
+        return "could not start the program";
+    if (child == 0) {
+        execve(argv[0], argv.data(), environment);
+        _exit(127);
+    }
+    std::string printed;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(output, buffer, sizeof buffer);
+        if (got <= 0)
+            break;  // end of the pipe; EIO once the terminal's other side is closed
+        printed.append(buffer, std::size_t(got));
+    }
+    close(output);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return printed;
+}
+
+bool localeExists(const char* name)
+{
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0))
+        return false;
+    freelocale(locale);
+    return true;
+}
+
+}  // namespace
+
+TEST(ConsoleSession, Utf8TerminalGetsUtf8AndEverythingElseTheWindows1252Bytes)
+{
+    const char* utf8Locale = "C.UTF-8";
+    if (!localeExists(utf8Locale))
+        GTEST_SKIP() << "this system has no " << utf8Locale << " locale";
+    const std::string noSource1252 = "ERREUR : Fichier Source non sp\xE9" "cifi\xE9.";
+    const std::string noSourceUtf8 = "ERREUR : Fichier Source non sp\xC3\xA9" "cifi\xC3\xA9.";
+    // A file name in UTF-8, as Linux passes it: an argument, left as it is.
+    const std::string name = "\xC3\xA9t\xC3\xA9.bmp";
+    const std::string notUnderstood = "INFO : Je ne comprends pas '" + name + "'. Je l'ignore donc.\n";
+    struct Case {
+        const char* locale;
+        bool onTerminal;
+        std::vector<std::string> arguments;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {utf8Locale, true, {}, noSourceUtf8},
+        {utf8Locale, true, {name, "-x"}, notUnderstood + "INFO : -x Flag ignor\xC3\xA9.\n" + noSourceUtf8},
+        {utf8Locale, false, {}, noSource1252},
+        {utf8Locale, false, {name, "-x"}, notUnderstood + "INFO : -x Flag ignor\xE9.\n" + noSource1252},
+        {"C", true, {}, noSource1252},
+        {"POSIX", true, {name}, notUnderstood + noSource1252},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runInLocale(c.locale, c.onTerminal, c.arguments), c.printed)
+            << c.locale << (c.onTerminal ? " on a terminal" : " through a pipe");
+}
+
+#else
+
+TEST(ConsoleSession, Utf8TerminalGetsUtf8AndEverythingElseTheWindows1252Bytes)
+{
+    GTEST_SKIP() << "pseudo-terminals are a POSIX facility; the Windows console has its own test";
+}
+
+#endif
+
+#if defined(_WIN32)
+
+namespace {
+
+// The console's screen buffer, when it takes a code page.
+HANDLE usableConsole()
+{
+    const HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    if (console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode) && SetConsoleOutputCP(850))
+        return console;
+    if (console != INVALID_HANDLE_VALUE)
+        CloseHandle(console);
+    return INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+// Under ctest the standard output is a pipe; the session is pointed at the
+// console the test runs in, or at one it makes, while it lasts.
+TEST(ConsoleSession, WindowsConsoleShowsCodePage1252ForTheRunOnly)
+{
+    HANDLE console = usableConsole();
+    if (console == INVALID_HANDLE_VALUE && AllocConsole())
+        console = usableConsole();
+    if (console == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "no console that takes a code page here (wine gives one only on a terminal)";
+    const UINT oem = GetConsoleOutputCP();
+    const HANDLE savedOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+
+    SetStdHandle(STD_OUTPUT_HANDLE, console);
+    {
+        const ConsoleSession session;
+        EXPECT_EQ(GetConsoleOutputCP(), 1252u);
+    }
+    EXPECT_EQ(GetConsoleOutputCP(), oem);
+
+    // A pipe or a file gets the bytes, and the console keeps its code page.
+    SetStdHandle(STD_OUTPUT_HANDLE, savedOutput);
+    DWORD mode = 0;
+    if (!GetConsoleMode(savedOutput, &mode)) {
+        const ConsoleSession session;
+        EXPECT_EQ(GetConsoleOutputCP(), oem);
+    }
+    CloseHandle(console);
+}
+
+#endif
