@@ -424,11 +424,10 @@ TEST(PictureTransformDeathTest, TurnWithoutMemoryFailsAndLeavesThePicture)
 
 TEST(PictureTransformDeathTest, WholeProgramStopsWithoutOutputWhenATurnFails)
 {
-    // A bitmap that ends after its header still loads whole, zero-filled: a
-    // 12 MiB picture from a 54-byte file, with room to load it but not to turn it.
+    // A 12 MiB picture, with room to load it but not to turn it.
     TempDir dir;
     BitmapBuilder bmp;
-    bmp.size(2048, 2048, 24);
+    bmp.size(2048, 2048, 24).withPixels(std::vector<std::uint8_t>(std::size_t(2048) * 2048 * 3, 0));
     writeBytes(dir.file("in.bmp"), bmp.build());
     const std::string source = dir.file("in.bmp"), target = dir.file("out.gp32");
     const auto child = [&] {

@@ -17,7 +17,7 @@ class PixelEncoder {
 public:
     explicit PixelEncoder(const Picture& picture) : picture_(picture)
     {
-        if (picture.bitsPerPixel == 8) {
+        if (picture.palettized) {
             for (int index = 0; index < paletteEntryCount; ++index) {
                 const PaletteEntry& entry = picture.palette[index];
                 lookup_[index] = Encoding::encode(entry.blue, entry.green, entry.red, 255);
@@ -30,11 +30,22 @@ public:
     void encode(std::size_t first, std::size_t count, Sink&& sink) const
     {
         const std::uint8_t* bytes = picture_.pixels.data();
-        switch (picture_.bitsPerPixel) {
-        case 8: {
+        if (picture_.palettized) {
+            // One index byte per pixel at every palettized depth.
             const std::uint8_t* source = bytes + first;
             for (std::size_t i = 0; i < count; ++i)
                 sink(i, lookup_[source[i]]);
+            return;
+        }
+        switch (picture_.bitsPerPixel) {
+        case 16: {
+            const WordChannels channels = picture_.wordChannels;
+            const std::uint8_t* source = bytes + 2 * first;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t word = std::uint32_t{source[2 * i]} | std::uint32_t{source[2 * i + 1]} << 8;
+                sink(i, Encoding::encode(channels.blue.decode(word), channels.green.decode(word),
+                                         channels.red.decode(word), channels.alpha.decode(word)));
+            }
             return;
         }
         case 24:

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "picture/PixelBuffer.h"
+#include "picture/WordChannels.h"
 
 // One palette entry, in the byte order a bitmap stores it.
 struct PaletteEntry {
@@ -29,9 +30,10 @@ struct PixelColor {
 // Operations that can fail return true on failure, after printing their own
 // message on standard output.
 struct Picture {
-    // Rows one after another with no gap, in the order the file stores them
-    // (bottom row first for an ordinary bitmap); each pixel as the file
-    // stores its bytes.
+    // Rows one after another with no gap, bottom row first (as an ordinary
+    // bitmap stores them). A palettized picture holds one index byte per
+    // pixel, whatever its depth; a 16-bit one its little-endian words; 24
+    // and 32 bits the bytes blue, green, red (and alpha) as stored.
     PixelBuffer pixels;
     // 256 entries exactly when `palettized`, whatever `colorCount` says.
     std::unique_ptr<PaletteEntry[]> palette;
@@ -41,9 +43,11 @@ struct Picture {
     std::int32_t bytesPerPixel = 0;
     std::int32_t colorCount = 0;  // only for the loading message
     bool palettized = false;
+    // Where the channels lie in the words of a 16-bit picture.
+    WordChannels wordChannels = WordChannels::fiveFiveFive();
 
-    // Reads an uncompressed bitmap; true when the file cannot be opened or is refused.
-    bool loadBitmap(const char* path);
+    // Reads the source picture; true when it cannot be read or is refused.
+    [[nodiscard]] bool loadBitmap(const char* path);
 
     void flipX();
     void flipY();
