@@ -282,3 +282,48 @@ TEST(PictureReader, MissingFileCannotBeOpened)
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.output, "ERREUR : '" + path + "' ne peut pas \xEAtre ouvert.\n");
 }
+
+TEST(PictureReader, ChannelMasksComeFromTheFileAndThirtyTwoBitsKeepTheirByteOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::vector<int> colour;  // blue, green, red, alpha of the first pixel
+    };
+    auto bitmap = [](std::uint16_t depth, std::uint32_t compression, std::vector<std::uint32_t> masks,
+                     std::vector<std::uint8_t> pixel) {
+        BitmapBuilder bmp;
+        bmp.size(1, 1, depth).withPixels(std::move(pixel));
+        bmp.compression = compression;
+        bmp.masks = std::move(masks);
+        return bmp.build();
+    };
+    // Pixel data inside the header, and nothing after it: the masks at
+    // offset 54 lie past the end of the file (or partly), and count as 0.
+    BitmapBuilder early;
+    early.size(1, 1, 16);
+    early.compression = 3;
+    early.dataOffset = 18;  // the width field: 01 00
+    std::vector<std::uint8_t> noMasks = early.build();
+    noMasks.resize(54);
+    std::vector<std::uint8_t> halfMask = noMasks;
+    halfMask.insert(halfMask.end(), {0x01, 0x00});  // red mask 0x0001, green and blue 0
+    const Case cases[] = {
+        {"5-6-5 masks", bitmap(16, 3, {0xF800, 0x07E0, 0x001F}, {0x1F, 0xF8}), {255, 0, 255, 255}},
+        {"masks in any order", bitmap(16, 3, {0x001F, 0x07E0, 0xF800}, {0x1F, 0x00}), {0, 0, 255, 255}},
+        {"alpha with compression 6", bitmap(16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x00, 0x70}), {0, 0, 0, 119}},
+        {"masks past the end of the file", noMasks, {0, 0, 0, 255}},
+        {"a mask cut by the end of the file", halfMask, {0, 0, 255, 255}},
+        {"32 bits ignore their masks", bitmap(32, 3, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, {1, 2, 3, 4}),
+         {1, 2, 3, 4}},
+        {"32 bits with compression 6", bitmap(32, 6, {0, 0, 0, 0}, {5, 6, 7, 8}), {5, 6, 7, 8}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        Picture picture;
+        const Loaded result = loadBytes(picture, dir, c.file);
+        ASSERT_FALSE(result.failed) << c.what << ": " << result.output;
+        const PixelColor colour = picture.colorAt(0, 0);
+        EXPECT_EQ((std::vector<int>{colour.blue, colour.green, colour.red, colour.alpha}), c.colour) << c.what;
+    }
+}
