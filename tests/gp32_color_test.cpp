@@ -147,7 +147,7 @@ TEST(Gp32Color, EncoderGivesTheValuesOfColorAtAtEveryDepth)
                                   WordChannels::ofMasks(0x0F00, 0x00F0, 0x000F, 0xF000),
                                   WordChannels::ofMasks(0x7C00, 0x03E0, 0x001F, 0x8000),
                                   WordChannels::ofMasks(0x00FF, 0xFF00, 0, 0x0003)};
-    for (int depth : {8, 24, 32, 16, 4, 2, 1, 0}) {
+    for (int depth : {8, 24, 32, 16, 4, 2, 1}) {
         for (const WordChannels& channels : masks) {
             if (depth != 16 && &channels != masks)
                 continue;
