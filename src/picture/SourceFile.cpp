@@ -89,6 +89,8 @@ SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLi
     size_ = 0;
     tooLong_ = false;
     error_ = 0;
+    if (!file_)
+        return OpenResult::cannotOpen;
     if (isSeekableFile(file_.get(), size_))
         return OpenResult::opened;
     const OpenResult result = readWholeStream(streamLimit);
