@@ -1,11 +1,14 @@
 // libFuzzer target: the whole conversion, from a bitmap file to each kind of
 // output, through the same run sequence as the program. Besides the crashes
 // and faults that the sanitizers catch, it checks what every run leaves on
-// disk: a failed run (a refused source, -8 on a picture of more than 256
-// GP32 colours) leaves no file, no run leaves a temporary file behind,
-// accepted sources give outputs of the right size, the run-length stream is
-// exactly what the byte-by-byte rule makes of the plain stream, and a palette
-// built for a picture without one gives back the raw picture's colours.
+// disk against a model of the reader written here from the header rules: a
+// failed run (a refused source, a cut run-length stream, -8 on a picture of
+// more than 256 GP32 colours) leaves no file, no run leaves a temporary file
+// behind, accepted sources give outputs of the right size, the index stream
+// of a palettized picture holds the indices the file stores (unpacked,
+// decoded, rows in the order asked for), the run-length stream is exactly
+// what the byte-by-byte rule makes of the plain stream, and a palette built
+// for a picture without one gives back the raw picture's colours.
 //
 // Input layout: see FuzzInput.h.
 #include <dirent.h>
@@ -22,22 +25,19 @@
 
 #include "FuzzInput.h"
 #include "driver/RunSequence.h"
+#include "support/ReferenceBitmapRunLength.h"
 #include "support/ReferenceRunLength.h"
 
 namespace {
 
 using fuzzinput::OutputKind;
 
-// A 54-byte header may claim up to 2 GiB of zero-filled pixels and the reader
-// accepts it. Inputs that claim more than this are skipped, so that the
-// fuzzer's memory and time per run stay small (at 1 MiB it runs twice as many
-// inputs a second as at 4 MiB, for the same coverage); the large claims are
-// covered by the whole-program table test instead.
-constexpr std::uint64_t largestPixelBytes = std::uint64_t{1} << 20;
-// A picture without columns holds no pixels however many rows it has, but the
-// C source still gives each row its comment: 2^31 rows would be some 30 GB of
-// text in a folder that lives in memory.
-constexpr std::int32_t longestSide = 1 << 20;
+// A run-length header may claim up to 2 GiB of pixels from a stream of a few
+// bytes, and the reader takes it (a stream that ends the picture at once is
+// whole). Such inputs that claim more than this are skipped, so that the
+// fuzzer's memory and time per run stay small; uncompressed files need not
+// be, as the reader refuses them unless the file holds every pixel byte.
+constexpr std::uint64_t largestRunLengthPixels = std::uint64_t{1} << 20;
 constexpr std::size_t headerBytes = 54;
 
 struct Paths {
@@ -101,45 +101,107 @@ void writeSource(const std::uint8_t* data, std::size_t size)
     std::fclose(file);
 }
 
-// The fields of the header that decide what the converter makes of the file,
-// read here independently of the reader.
-struct Header {
-    bool complete = false;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::uint32_t bitsPerPixel = 0;
-
-    bool refused() const { return !complete || width < 0 || height < 0; }
-    std::uint64_t pixelCount() const { return std::uint64_t(width) * std::uint64_t(height); }
-    std::uint64_t bytesPerPixel() const { return (bitsPerPixel + 7) / 8; }
-    bool palettized() const { return bitsPerPixel <= 8; }
-};
-
 std::uint32_t littleEndian32(const std::uint8_t* bytes)
 {
     return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
            std::uint32_t{bytes[3]} << 24;
 }
 
+// What the reader must make of a file, from the header rules, read here
+// independently of the reader.
+struct Header {
+    bool refused = true;
+    bool runLength = false;
+    bool topDown = false;
+    std::uint64_t width = 0;
+    std::uint64_t rows = 0;
+    std::uint32_t bitsPerPixel = 0;
+    std::uint64_t dataOffset = 0;
+
+    std::uint64_t pixelCount() const { return width * rows; }
+    bool palettized() const { return bitsPerPixel <= 8; }
+    std::uint64_t storedRowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
+};
+
 Header headerOf(const std::uint8_t* bitmap, std::size_t size)
 {
     Header header;
-    if (size < headerBytes)
+    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size >= 8 && std::memcmp(bitmap, png, 8) == 0)
+        return header;  // no PNG reader yet: refused as not a bitmap
+    if (size < headerBytes || bitmap[0] != 'B' || bitmap[1] != 'M')
         return header;
-    header.complete = true;
-    header.width = static_cast<std::int32_t>(littleEndian32(bitmap + 18));
-    header.height = static_cast<std::int32_t>(littleEndian32(bitmap + 22));
-    header.bitsPerPixel = std::uint32_t{bitmap[28]} | std::uint32_t{bitmap[29]} << 8;
+    const std::uint32_t infoHeaderSize = littleEndian32(bitmap + 14);
+    const auto width = static_cast<std::int32_t>(littleEndian32(bitmap + 18));
+    const auto height = static_cast<std::int32_t>(littleEndian32(bitmap + 22));
+    const std::uint32_t depth = std::uint32_t{bitmap[28]} | std::uint32_t{bitmap[29]} << 8;
+    const std::uint32_t compression = littleEndian32(bitmap + 30);
+    if (infoHeaderSize < 40)
+        return header;
+    if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return header;
+    const bool pairs = compression == 0 || (compression == 1 && depth == 8) || (compression == 2 && depth == 4) ||
+                       ((compression == 3 || compression == 6) && (depth == 16 || depth == 32));
+    if (!pairs)
+        return header;
+    header.runLength = compression == 1 || compression == 2;
+    if (width < 0 || height == INT32_MIN || (height < 0 && header.runLength))
+        return header;
+    header.width = std::uint64_t(width);
+    header.rows = height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height);
+    header.topDown = height < 0;
+    header.bitsPerPixel = depth;
+    header.dataOffset = littleEndian32(bitmap + 10);
+    const std::uint64_t bytesPerPixel = (depth + 7) / 8;
+    if (header.pixelCount() * bytesPerPixel > 0x7FFFFFFF || header.width > (1u << 20) || header.rows > (1u << 20))
+        return header;
+    if (!header.runLength && header.pixelCount() > 0) {
+        const std::uint64_t lastPixelByte = (header.width * depth + 7) / 8;
+        if (header.dataOffset + (header.rows - 1) * header.storedRowBytes() + lastPixelByte > size)
+            return header;
+    }
+    header.refused = false;
     return header;
 }
 
-bool claimsTooMuch(const Header& header)
+// The index of every pixel of a palettized picture, bottom row first, as
+// the file stores it; `cut` for a run-length stream that ends too soon.
+std::vector<std::uint8_t> indicesOf(const Header& header, const std::uint8_t* bitmap, std::size_t size, bool& cut)
 {
-    if (header.refused())
-        return false;
-    const std::uint64_t unit = header.bytesPerPixel() > 0 ? header.bytesPerPixel() : 1;
-    return header.pixelCount() > largestPixelBytes / unit || header.width > longestSide ||
-           header.height > longestSide;
+    cut = false;
+    const std::size_t width = std::size_t(header.width), rows = std::size_t(header.rows);
+    if (header.runLength) {
+        const std::size_t start = header.dataOffset < size ? std::size_t(header.dataOffset) : size;
+        const ReferenceDecoding decoded = decodeBitmapRunLengthPlainly(
+            std::vector<std::uint8_t>(bitmap + start, bitmap + size), header.bitsPerPixel == 4, width, rows);
+        cut = decoded.cutShort;
+        return decoded.indices;
+    }
+    std::vector<std::uint8_t> indices(width * rows);
+    for (std::size_t fileRow = 0; fileRow < rows; ++fileRow) {
+        const std::size_t row = header.topDown ? rows - 1 - fileRow : fileRow;
+        const std::uint64_t rowStart = header.dataOffset + fileRow * header.storedRowBytes();
+        for (std::size_t column = 0; column < width; ++column) {
+            const std::uint64_t bit = std::uint64_t(column) * header.bitsPerPixel;
+            const unsigned byte = bitmap[rowStart + bit / 8];
+            const unsigned shift = 8 - header.bitsPerPixel - unsigned(bit % 8);
+            indices[row * width + column] = std::uint8_t(byte >> shift & ((1u << header.bitsPerPixel) - 1));
+        }
+    }
+    return indices;
+}
+
+// The rows of `indices` in the order the transform step leaves them, when
+// the options are a plain order: the default flip, or -f without letters.
+bool orderAsAsked(const fuzzinput::Options& options, std::size_t width, std::vector<std::uint8_t>& indices)
+{
+    if (!options.defaultFlip)
+        return options.letters.empty();
+    std::vector<std::uint8_t> flipped;
+    for (std::size_t end = indices.size(); end > 0 && width > 0; end -= width)
+        flipped.insert(flipped.end(), indices.begin() + std::ptrdiff_t(end - width), indices.begin() + std::ptrdiff_t(end));
+    indices = flipped;
+    return true;
 }
 
 // Only the source and the outputs a run is asked for may be in the folder:
@@ -266,7 +328,8 @@ std::size_t countValues(const std::vector<std::uint8_t>& text)
     return count;
 }
 
-void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, int status)
+void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, int status,
+                      const std::vector<std::uint8_t>& indices)
 {
     const OutputKind kind = options.output;
     if (kind == OutputKind::raw || kind == OutputKind::rawWithIdleIndexedOptions) {
@@ -292,17 +355,16 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, i
     }
     expect(status == 0, "a picture is written indexed");
     const std::vector<std::uint8_t> stream = contentsOf(paths.target);
-    // The bytes the buffer holds: none at depth 0, one per pixel otherwise;
-    // a built palette gives one index per pixel.
-    const std::uint64_t held = header.pixelCount() * (header.palettized() ? header.bytesPerPixel() : 1);
-    std::vector<std::uint8_t> plain = stream;
-    if (isRunLength(kind)) {
-        plain = contentsOf(paths.plain);
-        expect(plain.size() == held, "the plain stream holds the buffer's bytes");
-        expect(stream == encodeRunLengthByteByByte(plain), "the run-length stream follows the byte-by-byte rule");
-    } else {
-        expect(stream.size() == held, "the plain stream holds the buffer's bytes");
+    const std::vector<std::uint8_t> plain = isRunLength(kind) ? contentsOf(paths.plain) : stream;
+    // One index per pixel, from the file or from a palette built for it.
+    expect(plain.size() == header.pixelCount(), "the plain stream holds one byte per pixel");
+    if (header.palettized()) {
+        std::vector<std::uint8_t> expected = indices;
+        if (orderAsAsked(options, std::size_t(header.width), expected))
+            expect(plain == expected, "the plain stream holds the indices the file stores");
     }
+    if (isRunLength(kind))
+        expect(stream == encodeRunLengthByteByByte(plain), "the run-length stream follows the byte-by-byte rule");
     if (!header.palettized() && asksForPalette(kind))
         checkBuiltPalette(options, plain);
     if (asksForPalette(kind))
@@ -343,8 +405,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* bitmap = data + fuzzinput::optionBytes;
     const std::size_t bitmapSize = size - fuzzinput::optionBytes;
     const Header header = headerOf(bitmap, bitmapSize);
-    if (claimsTooMuch(header))
+    if (!header.refused && header.runLength && header.pixelCount() > largestRunLengthPixels)
         return -1;  // not added to the corpus
+    bool cut = false;
+    const std::vector<std::uint8_t> indices =
+        !header.refused && header.palettized() ? indicesOf(header, bitmap, bitmapSize, cut) : std::vector<std::uint8_t>{};
 
     writeSource(bitmap, bitmapSize);
     removeOutputs();
@@ -356,11 +421,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every output of these runs fails or succeeds with the run as a whole.
     if (status == 1)
         expect(!exists(paths.target) && !exists(paths.palette), "a failed run leaves no output file");
-    if (header.refused()) {
+    if (header.refused || cut) {
         expect(status == 1, "a refused source fails the run");
         expect(!exists(paths.plain), "a refused source leaves no output file");
         return 0;
     }
-    checkAcceptedRun(header, options, status);
+    checkAcceptedRun(header, options, status, indices);
     return 0;
 }

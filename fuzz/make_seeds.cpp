@@ -1,9 +1,12 @@
-// Writes the fuzzer's seed corpus: one small valid bitmap for each depth and
-// information-header size, each behind option bytes that pick an output kind
-// and a transform list, so that the seeds start the fuzzer on every path.
-//   make_fuzz_seeds FOLDER
-// The seeds in fuzz/corpus/ were made with it; rerun it after changing the
-// input layout in FuzzInput.h.
+// Writes the fuzzers' seed corpora: for the conversion target, one small
+// valid bitmap for each depth and information-header size, each layout the
+// reader knows (run-length streams, channel masks, top-down rows) and damaged
+// files of every kind it refuses, each behind option bytes that pick an
+// output kind and a transform list; for the run-length target, streams that
+// use every code.
+//   make_fuzz_seeds FOLDER [RUN_LENGTH_FOLDER]
+// The seeds in fuzz/corpus/ and fuzz/corpus-rle/ were made with it; rerun it
+// after changing an input layout (FuzzInput.h, rle_fuzzer.cpp).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,24 +18,37 @@
 namespace {
 
 using fuzzinput::OutputKind;
+using Bytes = std::vector<std::uint8_t>;
 
 const char* const kindNames[fuzzinput::outputKindCount] = {
     "raw", "csource", "index", "index-rle", "index-palette", "index-rle-palette", "csource-and-index", "raw-idle",
 };
 
+const std::uint8_t noLetters[4] = {0, 0, 0, 0};
+const std::uint8_t turnLeft[4] = {1, 0, 0, 0};
+
 // Runs of equal bytes between varied ones, so that the run-length encoder
 // meets both kinds of packet, also across row ends.
-std::vector<std::uint8_t> pixelBytes(std::size_t count)
+Bytes pixelBytes(std::size_t count)
 {
-    std::vector<std::uint8_t> bytes(count);
+    Bytes bytes(count);
     for (std::size_t i = 0; i < count; ++i)
         bytes[i] = (i / 6) % 2 == 0 ? std::uint8_t(0x07) : std::uint8_t(i * 37 + 11);
     return bytes;
 }
 
-std::vector<std::uint8_t> paletteTriples(int entries)
+// Indices below 2^depth, in runs and varied.
+Bytes indices(std::size_t count, unsigned depth)
 {
-    std::vector<std::uint8_t> triples;
+    Bytes bytes = pixelBytes(count);
+    for (std::uint8_t& b : bytes)
+        b = std::uint8_t(b % (1u << depth));
+    return bytes;
+}
+
+Bytes paletteTriples(int entries)
+{
+    Bytes triples;
     for (int i = 0; i < entries; ++i)
         triples.insert(triples.end(), {std::uint8_t(i * 3), std::uint8_t(255 - i), std::uint8_t(i * 7)});
     return triples;
@@ -40,31 +56,124 @@ std::vector<std::uint8_t> paletteTriples(int entries)
 
 // Writes one seed: the option bytes, then the bitmap file.
 void writeSeed(const std::string& path, OutputKind kind, bool defaultFlip, const std::uint8_t (&letters)[4],
-               const std::vector<std::uint8_t>& file)
+               const Bytes& file)
 {
     std::uint8_t options[fuzzinput::optionBytes];
     fuzzinput::encodeOptions(options, kind, defaultFlip, letters);
-    std::vector<std::uint8_t> input(options, options + fuzzinput::optionBytes);
+    Bytes input(options, options + fuzzinput::optionBytes);
     input.insert(input.end(), file.begin(), file.end());
     writeBytes(path, input);
 }
 
-// Bitmaps whose fields are damaged in the ways the converter has to survive,
-// each behind the output that shows the damage best.
+// 7 x 5 run-length streams that use every code: runs, a run cut at the row
+// end, odd and even literal runs, a move, ends of row and of the picture.
+Bytes runLengthStream(bool fourBits)
+{
+    if (fourBits)
+        return {3, 0x12, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, /**/ 9, 0xAB, 0, 0, /**/ 0, 2, 2, 1,
+                0, 4, 0xCD, 0xEF, 0, 0, /**/ 7, 0x11, 0, 0, 0, 1};
+    return {3, 7, 0, 3, 1, 2, 3, 0, 1, 9, 0, 0, /**/ 9, 4, 0, 0, /**/ 0, 2, 3, 1,
+            0, 4, 5, 6, 7, 8, 0, 0, /**/ 7, 2, 0, 0, 0, 1};
+}
+
+// Every layout the reader knows beside the plain ones, each behind an output
+// that shows it.
+int writeLayoutSeeds(const std::string& folder)
+{
+    int written = 0;
+    auto seed = [&](const char* name, OutputKind kind, bool defaultFlip, const Bytes& file) {
+        writeSeed(folder + "/layout-" + name + ".bin", kind, defaultFlip, noLetters, file);
+        ++written;
+    };
+    for (bool fourBits : {false, true}) {
+        BitmapBuilder bmp;
+        bmp.size(7, 5, fourBits ? 4 : 8).withPalette(paletteTriples(fourBits ? 16 : 256));
+        bmp.compression = fourBits ? 2 : 1;
+        bmp.data = runLengthStream(fourBits);
+        seed(fourBits ? "rle4-index" : "rle8-index", OutputKind::indexed, true, bmp.build());
+        seed(fourBits ? "rle4-raw" : "rle8-raw", OutputKind::raw, false, bmp.build());
+        // Cut before its end: refused after the loading line.
+        BitmapBuilder cut = bmp;
+        cut.data.resize(cut.data.size() / 2);
+        seed(fourBits ? "rle4-cut-index-rle" : "rle8-cut-index-rle", OutputKind::indexedRunLength, false, cut.build());
+    }
+
+    BitmapBuilder masks565;
+    masks565.size(7, 5, 16).withPixels(pixelBytes(7 * 5 * 2));
+    masks565.compression = 3;
+    masks565.masks = {0xF800, 0x07E0, 0x001F};
+    seed("d16-masks-565-raw", OutputKind::raw, true, masks565.build());
+
+    BitmapBuilder masks4444 = masks565;
+    masks4444.infoHeaderSize = 124;
+    masks4444.masks = {0x0F00, 0x00F0, 0x000F, 0xF000};
+    seed("d16-masks-4444-h124-csource", OutputKind::cSource, true, masks4444.build());
+
+    BitmapBuilder alphaMasks = masks565;
+    alphaMasks.compression = 6;
+    alphaMasks.masks = {0x7C00, 0x03E0, 0x001F, 0x8000};
+    seed("d16-alpha-masks-raw", OutputKind::raw, false, alphaMasks.build());
+
+    BitmapBuilder masks32;
+    masks32.size(7, 5, 32).withPixels(pixelBytes(7 * 5 * 4));
+    masks32.compression = 3;
+    masks32.infoHeaderSize = 108;
+    masks32.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+    seed("d32-masks-h108-raw", OutputKind::raw, true, masks32.build());
+
+    for (std::uint16_t depth : {1, 8, 24}) {
+        BitmapBuilder topDown;
+        topDown.size(7, -5, depth);
+        if (depth <= 8)
+            topDown.withPalette(paletteTriples(1 << depth)).withIndices(indices(35, depth));
+        else
+            topDown.withPixels(pixelBytes(35 * 3));
+        const std::string name = "d" + std::to_string(depth) + "-top-down";
+        seed((name + "-index").c_str(), depth <= 8 ? OutputKind::indexedWithPalette : OutputKind::raw, true,
+             topDown.build());
+    }
+
+    BitmapBuilder noLastFill;
+    noLastFill.size(7, 5, 24).withPixels(pixelBytes(105));
+    Bytes noLastFillFile = noLastFill.build();
+    noLastFillFile.pop_back();
+    seed("d24-no-last-fill-raw", OutputKind::raw, true, noLastFillFile);
+    return written;
+}
+
+// Files the reader refuses, or damaged in ways it reads through, each behind
+// the output that shows the damage best.
 int writeDamagedSeeds(const std::string& folder)
 {
-    const std::uint8_t none[4] = {0, 0, 0, 0};
-    const std::uint8_t turnLeft[4] = {1, 0, 0, 0};
     int written = 0;
-    auto seed = [&](const char* name, OutputKind kind, const std::uint8_t(&letters)[4], std::vector<std::uint8_t> file) {
+    auto seed = [&](const char* name, OutputKind kind, const std::uint8_t(&letters)[4], Bytes file) {
         writeSeed(folder + "/damaged-" + name + ".bin", kind, false, letters, file);
         ++written;
     };
+    auto field = [](Bytes file, std::size_t at, std::uint32_t value) {
+        BitmapBuilder::put32(file, at, value);
+        return file;
+    };
+    BitmapBuilder plain;
+    plain.size(7, 5, 8).withPixels(pixelBytes(35)).withPalette(paletteTriples(256));
+    const Bytes plainFile = plain.build();
 
-    // 300 x 200 pixels claimed at depth 0: the buffer holds no bytes.
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 7, 0, 0, 0, 5};
+    seed("png-signature-raw", OutputKind::raw, noLetters, png);
+    Bytes signature = plainFile;
+    signature[0] = 'M';
+    seed("signature-index", OutputKind::indexed, noLetters, signature);
+    seed("os2-header-raw", OutputKind::raw, noLetters, field(plainFile, 14, 12));
+    Bytes depth7 = plainFile;
+    depth7[28] = 7;
+    seed("depth7-csource", OutputKind::cSource, noLetters, depth7);
+    seed("compression4-raw", OutputKind::raw, noLetters, field(plainFile, 30, 4));
+    seed("rle8-top-down-index", OutputKind::indexed, noLetters, field(field(plainFile, 30, 1), 22, std::uint32_t(-5)));
+    seed("side-over-2-20-raw", OutputKind::raw, noLetters, field(plainFile, 18, (1u << 20) + 1));
+
     BitmapBuilder depthZero;
     depthZero.size(300, 200, 0).withPalette(paletteTriples(1));
-    seed("depth0-index-rle", OutputKind::indexedRunLengthWithPalette, none, depthZero.build());
+    seed("depth0-index-rle", OutputKind::indexedRunLengthWithPalette, noLetters, depthZero.build());
 
     BitmapBuilder wide;
     wide.size(2, 2, 65535);
@@ -72,21 +181,23 @@ int writeDamagedSeeds(const std::string& folder)
 
     BitmapBuilder lostPalette;
     lostPalette.size(7, 5, 8).withPixels(pixelBytes(35)).withPalette(paletteTriples(256));
-    std::vector<std::uint8_t> lostPaletteFile = lostPalette.build();
-    BitmapBuilder::put32(lostPaletteFile, 14, 0xFFFFFFFF);
-    seed("info-header-ffffffff-palette", OutputKind::indexedWithPalette, none, lostPaletteFile);
+    seed("info-header-ffffffff-palette", OutputKind::indexedWithPalette, noLetters,
+         field(lostPalette.build(), 14, 0xFFFFFFFF));
 
     BitmapBuilder farPixels;
     farPixels.size(7, 5, 24).withPixels(pixelBytes(105));
-    std::vector<std::uint8_t> farPixelsFile = farPixels.build();
-    BitmapBuilder::put32(farPixelsFile, 10, 0xFFFFFFF0);
-    seed("offset-past-end-raw", OutputKind::raw, turnLeft, farPixelsFile);
+    seed("offset-past-end-raw", OutputKind::raw, turnLeft, field(farPixels.build(), 10, 0xFFFFFFF0));
 
     BitmapBuilder cut;
     cut.size(7, 5, 24).withPixels(pixelBytes(105));
-    std::vector<std::uint8_t> cutFile = cut.build();
+    Bytes cutFile = cut.build();
     cutFile.resize(54 + 2 * 24 + 5);  // two stored rows and five bytes of the third
-    seed("rows-cut-csource", OutputKind::cSource, none, cutFile);
+    seed("rows-cut-csource", OutputKind::cSource, noLetters, cutFile);
+
+    // A 54-byte file that claims 2 GiB of pixels.
+    BitmapBuilder claim;
+    claim.size(46341, 46340, 8);
+    seed("claims-2gib-raw", OutputKind::raw, noLetters, claim.build());
 
     BitmapBuilder manyColours;
     manyColours.size(7, 5, 8).withPixels(pixelBytes(35)).withPalette(paletteTriples(256));
@@ -96,21 +207,22 @@ int writeDamagedSeeds(const std::string& folder)
     // No columns: no pixels, but a row comment for each of 1000 rows.
     BitmapBuilder noColumns;
     noColumns.size(0, 1000, 24);
-    seed("no-columns-csource", OutputKind::cSource, none, noColumns.build());
+    seed("no-columns-csource", OutputKind::cSource, noLetters, noColumns.build());
+
+    // Masks past the end of the file.
+    BitmapBuilder lostMasks;
+    lostMasks.size(1, 1, 16);
+    lostMasks.compression = 3;
+    lostMasks.dataOffset = 18;
+    Bytes lostMasksFile = lostMasks.build();
+    lostMasksFile.resize(54);
+    seed("masks-past-end-raw", OutputKind::raw, noLetters, lostMasksFile);
     return written;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[])
+int writeConversionSeeds(const std::string& folder)
 {
-    if (argc != 2) {
-        std::printf("usage: make_fuzz_seeds FOLDER\n");
-        return 1;
-    }
-    const std::string folder = argv[1];
-    // Depth 0 holds no pixel bytes at all, whatever the dimensions.
-    const std::uint16_t depths[] = {0, 1, 4, 8, 16, 24, 32};
+    const std::uint16_t depths[] = {1, 2, 4, 8, 16, 24, 32};
     const std::uint32_t infoHeaderSizes[] = {40, 108, 124};
     // Letter nibbles (see FuzzInput.h): none, "LX", "Ry", "YLRq".
     const std::uint8_t letterSets[][4] = {{0, 0, 0, 0}, {1, 3, 0, 0}, {2, 8, 0, 0}, {4, 1, 2, 9}};
@@ -119,12 +231,13 @@ int main(int argc, char* argv[])
     for (std::uint16_t depth : depths) {
         for (std::uint32_t infoHeaderSize : infoHeaderSizes) {
             BitmapBuilder bmp;
-            // An odd width, so that the 8- and 24-bit rows carry fill bytes.
+            // An odd width, so that the rows carry fill bytes.
             bmp.size(7, 5, depth);
             bmp.infoHeaderSize = infoHeaderSize;
-            bmp.withPixels(pixelBytes(std::size_t(7 * 5) * ((depth + 7u) / 8u)));
             if (depth <= 8)
-                bmp.withPalette(paletteTriples(1 << depth));
+                bmp.withPalette(paletteTriples(1 << depth)).withIndices(indices(35, depth));
+            else
+                bmp.withPixels(pixelBytes(std::size_t(7 * 5) * (depth / 8u)));
             if (depth == 8 && infoHeaderSize == 108)
                 bmp.colorsUsed = 16;
 
@@ -136,7 +249,49 @@ int main(int argc, char* argv[])
             ++written;
         }
     }
+    written += writeLayoutSeeds(folder);
     written += writeDamagedSeeds(folder);
-    std::printf("%d seeds written to %s\n", written, folder.c_str());
+    return written;
+}
+
+// Run-length target: option byte (bit 0: 4 bits, bits 1-7: block size),
+// width, height, then the stream.
+int writeRunLengthSeeds(const std::string& folder)
+{
+    int written = 0;
+    auto seed = [&](const char* name, bool fourBits, std::uint8_t block, std::uint8_t width, std::uint8_t height,
+                    const Bytes& stream) {
+        Bytes input{std::uint8_t((fourBits ? 1 : 0) | block << 1), width, height};
+        input.insert(input.end(), stream.begin(), stream.end());
+        writeBytes(folder + "/" + name + ".bin", input);
+        ++written;
+    };
+    seed("rle8-every-code", false, 0, 7, 5, runLengthStream(false));
+    seed("rle4-every-code", true, 0, 7, 5, runLengthStream(true));
+    seed("rle8-blocks-of-3", false, 3, 7, 5, runLengthStream(false));
+    seed("rle4-blocks-of-1", true, 1, 7, 5, runLengthStream(true));
+    Bytes cut = runLengthStream(false);
+    cut.resize(9);
+    seed("rle8-cut", false, 0, 7, 5, cut);
+    seed("rle8-move-past-the-end", false, 0, 4, 3, {1, 3, 0, 2, 9, 1, 1, 4, 0, 0, 1, 5, 0, 1});
+    seed("rle4-odd-literal", true, 0, 5, 2, {0, 5, 0x12, 0x34, 0x50, 0, 0, 0, 0, 1});
+    seed("rle8-empty-picture", false, 0, 0, 5, {0, 1});
+    return written;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2 && argc != 3) {
+        std::printf("usage: make_fuzz_seeds FOLDER [RUN_LENGTH_FOLDER]\n");
+        return 1;
+    }
+    const int written = writeConversionSeeds(argv[1]);
+    std::printf("%d seeds written to %s\n", written, argv[1]);
+    if (argc == 3) {
+        const int runLength = writeRunLengthSeeds(argv[2]);
+        std::printf("%d seeds written to %s\n", runLength, argv[2]);
+    }
     return 0;
 }

@@ -2,11 +2,14 @@
 // its exit status, and which files it leaves, for every kind of output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
 #include "support/TestSupport.h"
 
@@ -16,8 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string paletteNote = "Reading palette...\n";
 const std::string alreadyPalettized = "Already palettized. Skip PALETTIZATION sequence!\n";
-// A depth that is read but not converted gives one colour, black.
-const std::string oneColour = "Palettized: 1 colors.\n";
+const std::string cannotPalettize = "Can't do PALETTIZATION... :(\n";
 
 // A header with the given fields and no pixel data behind it.
 Bytes header(std::int32_t width, std::int32_t height, std::uint16_t depth)
@@ -45,14 +47,6 @@ std::string textOf(const std::string& path)
 {
     const Bytes bytes = readBytes(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part)
-{
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
 }
 
 // The ways of asking for output; each must leave nothing behind when the
@@ -92,28 +86,80 @@ Bytes lostPaletteBitmap()
 
 }  // namespace
 
+namespace {
+
+Bytes withField(Bytes bytes, std::size_t at, std::uint32_t value)
+{
+    BitmapBuilder::put32(bytes, at, value);
+    return bytes;
+}
+
+Bytes compressed(std::int32_t width, std::int32_t height, std::uint16_t depth, std::uint32_t compression)
+{
+    BitmapBuilder bmp;
+    bmp.size(width, height, depth);
+    bmp.compression = compression;
+    bmp.pixels.assign(bmp.rowBytes() * std::size_t(height < 0 ? -std::int64_t(height) : height), 0);
+    return bmp.build();
+}
+
+const std::string cutShort = "est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n";
+
+}  // namespace
+
 TEST(HostileSource, RefusedFilesFailWithTheirReasonAndLeaveNoFile)
 {
     TempDir dir;
     const std::string source = dir.file("in.bmp");
+    const Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                       0, 0, 0, 16, 0, 0, 0, 16, 8, 2, 0, 0, 0};
+    Bytes damagedSignature = compressed(2, 2, 24, 0);
+    damagedSignature[1] = 'N';
     struct Case {
         const char* what;
         Bytes bytes;
         std::string reason;  // after "ERREUR : 'source' "
     };
     const Case cases[] = {
+        {"a PNG file", png, "n'est pas un bitmap.\n"},
         {"empty file", {}, "est trop court pour \xEAtre un bitmap.\n"},
-        {"53 bytes", resized(header(1, 1, 24), 53), "est trop court pour \xEAtre un bitmap.\n"},
+        {"53 bytes", resized(compressed(1, 1, 24, 0), 53), "est trop court pour \xEAtre un bitmap.\n"},
+        {"damaged signature", damagedSignature, "n'est pas un bitmap.\n"},
+        {"54 zero bytes", Bytes(54, 0), "n'est pas un bitmap.\n"},
+        {"OS/2 header of 12 bytes", withField(compressed(2, 2, 24, 0), 14, 12),
+         ": en-t\xEAte de 12 octets non pris en charge.\n"},
+        {"header size 39", withField(compressed(2, 2, 24, 0), 14, 39), ": en-t\xEAte de 39 octets non pris en charge.\n"},
+        {"depth 0", header(300, 200, 0), ": profondeur de 0 bits non prise en charge.\n"},
+        {"depth 7", header(2, 2, 7), ": profondeur de 7 bits non prise en charge.\n"},
+        {"depth 48", header(2, 2, 48), ": profondeur de 48 bits non prise en charge.\n"},
+        {"depth 65535", header(1 << 30, 1 << 21, 65535), ": profondeur de 65535 bits non prise en charge.\n"},
+        {"run-length 8 at 24 bits", compressed(2, 2, 24, 1), ": compression 1 non prise en charge.\n"},
+        {"run-length 4 at 8 bits", compressed(2, 2, 8, 2), ": compression 2 non prise en charge.\n"},
+        {"run-length 8 at 4 bits", compressed(2, 2, 4, 1), ": compression 1 non prise en charge.\n"},
+        {"bit fields at 8 bits", compressed(2, 2, 8, 3), ": compression 3 non prise en charge.\n"},
+        {"bit fields at 24 bits", compressed(2, 2, 24, 3), ": compression 3 non prise en charge.\n"},
+        {"JPEG inside", compressed(2, 2, 24, 4), ": compression 4 non prise en charge.\n"},
+        {"PNG inside", compressed(2, 2, 32, 5), ": compression 5 non prise en charge.\n"},
+        {"alpha bit fields at 24 bits", compressed(2, 2, 24, 6), ": compression 6 non prise en charge.\n"},
+        {"compression 0xFFFFFFFF", compressed(2, 2, 32, 0xFFFFFFFF), ": compression 4294967295 non prise en charge.\n"},
         {"negative width", header(-3, 2, 24), ": dimensions -3x2 non prises en charge.\n"},
-        {"negative height (stored top row first)", header(3, -2, 24), ": dimensions 3x-2 non prises en charge.\n"},
         {"most negative height", header(3, INT32_MIN, 8), ": dimensions 3x-2147483648 non prises en charge.\n"},
+        {"run-length 8 stored top row first", compressed(2, -2, 8, 1), ": dimensions 2x-2 non prises en charge.\n"},
+        {"run-length 4 stored top row first", compressed(2, -2, 4, 2), ": dimensions 2x-2 non prises en charge.\n"},
         {"100 bytes claiming 60000 x 60000 x 32 bits", resized(header(60000, 60000, 32), 100),
          ": image trop grande (60000x60000).\n"},
         // 2^32 pixels: a 32-bit product would wrap to 0.
         {"pixel count wraps in 32 bits", header(65536, 65536, 8), ": image trop grande (65536x65536).\n"},
-        // 2^30 x 2^21 pixels of 8192 bytes (depth 65535): 2^64 bytes, which a
-        // 64-bit product would wrap to 0.
-        {"byte count wraps in 64 bits", header(1 << 30, 1 << 21, 65535), ": image trop grande (1073741824x2097152).\n"},
+        {"top-down, too large", header(65536, -65536, 8), ": image trop grande (65536x65536).\n"},
+        {"a side of 2^20 + 1", header((1 << 20) + 1, 1, 8), ": image trop grande (1048577x1).\n"},
+        {"no columns and 2^31 - 1 rows", header(0, INT32_MAX, 24), ": image trop grande (0x2147483647).\n"},
+        {"no rows and 2^20 + 1 columns, top-down", header((1 << 20) + 1, 0, 24), ": image trop grande (1048577x0).\n"},
+        // Close to 2 GiB of pixels in a 54-byte file: refused from the file's
+        // size, before any memory is taken.
+        {"54 bytes claiming 2 GiB of pixels", header(46341, 46340, 8), cutShort},
+        {"pixel offset past the end", withField(compressed(2, 2, 24, 0), 10, 0xFFFFFFFF), cutShort},
+        {"rows cut short", resized(compressed(3, 2, 24, 0), 54 + 12 + 2), cutShort},
+        {"top-down rows cut short", resized(compressed(3, -2, 24, 0), 54 + 12 + 2), cutShort},
     };
     for (const Case& c : cases) {
         writeBytes(source, c.bytes);
@@ -122,6 +168,45 @@ TEST(HostileSource, RefusedFilesFailWithTheirReasonAndLeaveNoFile)
             const RunResult run = runConverterWith(argumentsFor(dir, request));
             EXPECT_EQ(run.status, 1) << what;
             EXPECT_EQ(run.output, "ERREUR : '" + source + "' " + c.reason) << what;
+            EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << what;
+            EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal"))) << what;
+        }
+    }
+}
+
+TEST(HostileSource, CutRunLengthStreamsFailAfterLoadingAndLeaveNoFile)
+{
+    // The stream shows that it is cut only as it is decoded: the loading line
+    // comes first, then the complaint in place of the palette note.
+    TempDir dir;
+    const std::string source = dir.file("in.bmp");
+    auto stream = [](std::int32_t width, std::int32_t height, std::uint16_t depth, Bytes data) {
+        BitmapBuilder bmp;
+        bmp.size(width, height, depth);
+        bmp.compression = depth == 8 ? 1 : 2;
+        bmp.data = std::move(data);
+        return bmp.build();
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string loading;
+    };
+    const Case cases[] = {
+        {"no stream at all", stream(2, 2, 8, {}), "Loading a 2x2 8bits (256 colors) picture...\n"},
+        {"first row only", stream(2, 2, 8, {2, 5, 0, 0}), "Loading a 2x2 8bits (256 colors) picture...\n"},
+        {"a literal run cut", stream(4, 1, 8, {0, 4, 1, 2}), "Loading a 4x1 8bits (256 colors) picture...\n"},
+        {"a move cut", stream(4, 2, 4, {0, 2, 1}), "Loading a 4x2 4bits (16 colors) picture...\n"},
+        {"data offset past the end", withField(stream(2, 2, 4, {0, 1}), 10, 0x10000),
+         "Loading a 2x2 4bits (16 colors) picture...\n"},
+    };
+    for (const Case& c : cases) {
+        writeBytes(source, c.bytes);
+        for (const OutputRequest& request : everyOutput) {
+            const std::string what = std::string(c.what) + ", " + request.name;
+            const RunResult run = runConverterWith(argumentsFor(dir, request));
+            EXPECT_EQ(run.status, 1) << what;
+            EXPECT_EQ(run.output, c.loading + "ERREUR : '" + source + "' " + cutShort) << what;
             EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << what;
             EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal"))) << what;
         }
@@ -139,35 +224,25 @@ TEST(HostileSource, DamagedFieldsStillGiveACompleteRawPicture)
         Bytes raw;
     };
 
-    // White pixels right after the header, but the offset points 4 GiB away.
-    BitmapBuilder far;
-    far.size(2, 2, 24).withPixels(Bytes(12, 0xFF));
-    Bytes farBytes = far.build();
-    BitmapBuilder::put32(farBytes, 10, 0xFFFFFFFF);
-
-    // White bottom row, then the file ends two bytes into the top row.
-    BitmapBuilder truncated;
-    truncated.size(3, 2, 24).withPixels(Bytes(18, 0xFF));
-    const Bytes truncatedBytes = resized(truncated.build(), 54 + 12 + 2);
-
     BitmapBuilder manyColours;
     manyColours.size(1, 1, 8).withPixels({0});
     manyColours.palette = Bytes(4, 0);  // one black entry
     manyColours.colorsUsed = 0xFFFFFFFF;
 
+    // White pixels, but the file stops before the last row's fill bytes.
+    BitmapBuilder noLastFill;
+    noLastFill.size(3, 2, 24).withPixels(Bytes(18, 0xFF));
+    const Bytes noLastFillBytes = resized(noLastFill.build(), 54 + 12 + 9);
+
     const Case cases[] = {
-        {"pixel offset past the end", farBytes, "Loading a 2x2 24bits (0 colors) picture...\n",
-         repeated(black, 4)},
         {"information header of 0xFFFFFFFF bytes", lostPaletteBitmap(),
          "Loading a 2x1 8bits (256 colors) picture...\n" + paletteNote, repeated(black, 2)},
-        // The second row keeps its first blue and green; the rest is zero.
-        {"rows cut short", truncatedBytes, "Loading a 3x2 24bits (0 colors) picture...\n",
-         Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x01, 0x00, 0x01, 0x00}},
         {"colours used 0xFFFFFFFF", manyColours.build(), "Loading a 1x1 8bits (-1 colors) picture...\n" + paletteNote,
          repeated(black, 1)},
+        {"the last row's fill left out", noLastFillBytes, "Loading a 3x2 24bits (0 colors) picture...\n",
+         repeated({0xFF, 0xFF}, 6)},
         // No pixels at all, however many rows: nothing to allocate, nothing to write.
-        {"no columns and 2^31 - 1 rows", header(0, INT32_MAX, 24),
-         "Loading a 0x2147483647 24bits (0 colors) picture...\n", {}},
+        {"no columns and 2^20 rows", header(0, 1 << 20, 24), "Loading a 0x1048576 24bits (0 colors) picture...\n", {}},
     };
     for (const Case& c : cases) {
         writeBytes(dir.file("in.bmp"), c.bytes);
@@ -191,80 +266,144 @@ TEST(HostileSource, LostPaletteGivesAZeroPaletteFileAndTheIndicesAsStored)
 
 namespace {
 
-// One depth field through one kind of output.
+// One picture through every output: 2 x 2 pixels, rows as stored (-f).
 struct DepthCase {
-    std::uint16_t depth;
-    std::int32_t width;
-    std::int32_t height;
-    const char* colours;     // as announced
-    bool palettized;         // by the source file; the others get a palette built
-    Bytes plainIndices;      // the index stream without -r
-    Bytes runLengthIndices;  // the index stream with -r
+    const char* what;
+    BitmapBuilder bmp;
+    std::vector<PixelColor> colours;  // what each pixel shows, in buffer order
+    Bytes indices;                    // the index stream; empty: no palette
 };
+
+Bytes rawOf(const std::vector<PixelColor>& colours)
+{
+    Bytes raw;
+    for (const PixelColor& c : colours) {
+        const unsigned word = (c.red >> 3u) << 11 | (c.green >> 3u) << 6 | (c.blue >> 3u) << 1 | (c.alpha > 128 ? 1u : 0u);
+        raw.insert(raw.end(), {std::uint8_t(word), std::uint8_t(word >> 8)});
+    }
+    return raw;
+}
+
+std::string cValuesOf(const std::vector<PixelColor>& colours)
+{
+    std::string text;
+    char value[16];
+    for (const PixelColor& c : colours) {
+        std::snprintf(value, sizeof value, "0x%04X, ", (c.red >> 3u) << 11 | (c.green >> 2u) << 5 | (c.blue >> 3u));
+        text += value;
+    }
+    return text;
+}
+
+// The indices a palette built for these colours gives: the 15 colour bits of
+// each pixel's GP32 word in order of first appearance, and index 0 kept for
+// every transparent pixel (alpha 128 or less) when there is one.
+Bytes builtIndices(const std::vector<PixelColor>& colours)
+{
+    const bool transparent =
+        std::any_of(colours.begin(), colours.end(), [](const PixelColor& c) { return c.alpha <= 128; });
+    std::vector<unsigned> seen;
+    Bytes indices;
+    for (const PixelColor& c : colours) {
+        if (c.alpha <= 128) {
+            indices.push_back(0);
+            continue;
+        }
+        const unsigned colour = (c.red >> 3u) << 10 | (c.green >> 3u) << 5 | (c.blue >> 3u);
+        auto at = std::find(seen.begin(), seen.end(), colour);
+        if (at == seen.end())
+            at = seen.insert(seen.end(), colour);
+        indices.push_back(std::uint8_t((transparent ? 1 : 0) + (at - seen.begin())));
+    }
+    return indices;
+}
+
+// Palette entries as blue, green, red triples.
+const std::vector<std::uint8_t> fourColours = {0, 0, 255, /**/ 0, 255, 0, /**/ 255, 0, 0, /**/ 255, 255, 255};
+const PixelColor red{0, 0, 255, 255}, green{0, 255, 0, 255}, blue{255, 0, 0, 255}, white{255, 255, 255, 255};
+
+std::vector<DepthCase> depthCases()
+{
+    std::vector<DepthCase> cases;
+    auto palettized = [&](std::uint16_t depth, const Bytes& indices) {
+        BitmapBuilder bmp;
+        bmp.size(2, 2, depth).withIndices(indices).withPalette(fourColours);
+        std::vector<PixelColor> colours;
+        for (std::uint8_t i : indices)
+            colours.push_back(i == 0 ? red : i == 1 ? green : i == 2 ? blue : white);
+        cases.push_back({"palettized", bmp, colours, indices});
+    };
+    palettized(1, {1, 0, 0, 1});
+    palettized(2, {0, 1, 2, 3});
+    palettized(4, {3, 2, 1, 0});
+    palettized(8, {2, 2, 3, 0});
+
+    BitmapBuilder words;
+    words.size(2, 2, 16).withPixels({0x00, 0x7C, 0xE0, 0x03, /**/ 0x1F, 0x00, 0xFF, 0x7F});
+    cases.push_back({"16 bits, 5-5-5", words, {red, green, blue, white}, {}});
+    BitmapBuilder masked = words;
+    masked.compression = 3;
+    masked.masks = {0xF800, 0x07E0, 0x001F};
+    masked.withPixels({0x00, 0xF8, 0xE0, 0x07, /**/ 0x1F, 0x00, 0xFF, 0xFF});
+    cases.push_back({"16 bits, 5-6-5 masks", masked, {red, green, blue, white}, {}});
+
+    BitmapBuilder bgr;
+    bgr.size(2, 2, 24).withPixels({0, 0, 255, 0, 255, 0, /**/ 255, 0, 0, 255, 255, 255});
+    cases.push_back({"24 bits", bgr, {red, green, blue, white}, {}});
+    BitmapBuilder bgra;
+    bgra.size(2, 2, 32).withPixels({0, 0, 255, 255, 0, 255, 0, 0, /**/ 255, 0, 0, 128, 255, 255, 255, 129});
+    cases.push_back({"32 bits", bgra, {red, {0, 255, 0, 0}, {255, 0, 0, 128}, {255, 255, 255, 129}}, {}});
+    return cases;
+}
 
 }  // namespace
 
-TEST(HostileSource, EveryDepthFieldGoesThroughEveryOutput)
+TEST(HostileSource, EveryDepthGoesThroughEveryOutput)
 {
     TempDir dir;
-    // Pixels 1 2 / 3 4 as stored; -f keeps that order in the streams.
-    const DepthCase cases[] = {
-        // Depth 0 holds no pixel bytes, however many pixels it claims: a
-        // stream of width x height bytes would read past the buffer.
-        {0, 300, 200, "1", true, {}, {}},
-        {1, 2, 2, "2", true, {1, 2, 3, 4}, {0x04, 1, 2, 3, 4}},
-        {4, 2, 2, "16", true, {1, 2, 3, 4}, {0x04, 1, 2, 3, 4}},
-        {15, 2, 2, "0", false, {0, 0, 0, 0}, {0x04, 0, 0, 0, 0}},
-        {16, 2, 2, "0", false, {0, 0, 0, 0}, {0x04, 0, 0, 0, 0}},
-        {64, 2, 2, "0", false, {0, 0, 0, 0}, {0x04, 0, 0, 0, 0}},
-        {65535, 2, 2, "0", false, {0, 0, 0, 0}, {0x04, 0, 0, 0, 0}},  // 8192 bytes per pixel
-    };
-    for (const DepthCase& c : cases) {
-        const std::size_t bytesPerPixel = (c.depth + 7u) / 8u;
-        BitmapBuilder bmp;
-        bmp.size(c.width, c.height, c.depth);
-        for (std::uint8_t value : {1, 2, 3, 4})
-            bmp.pixels.insert(bmp.pixels.end(), bytesPerPixel, value);
-        writeBytes(dir.file("in.bmp"), bmp.build());
-        const std::string depth = std::to_string(c.depth) + " bits";
-        const std::string loading = "Loading a " + std::to_string(c.width) + "x" + std::to_string(c.height) + " " +
-                                    std::to_string(c.depth) + "bits (" + c.colours + " colors) picture...\n" +
-                                    (c.palettized ? paletteNote : "");
-        const std::size_t pixels = std::size_t(c.width) * std::size_t(c.height);
+    for (const DepthCase& c : depthCases()) {
+        writeBytes(dir.file("in.bmp"), c.bmp.build());
+        const bool palettized = !c.indices.empty();
+        const std::string what = std::string(c.what) + ", " + std::to_string(c.bmp.bitsPerPixel) + " bits";
+        const std::string colours = palettized ? std::to_string(1 << c.bmp.bitsPerPixel) : "0";
+        const std::string loading = "Loading a 2x2 " + std::to_string(c.bmp.bitsPerPixel) + "bits (" + colours +
+                                    " colors) picture...\n" + (palettized ? paletteNote : "");
 
-        // Raw: no depth but 8, 24 and 32 is converted, so every pixel is black with the flag.
         RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out"), "-f"});
-        EXPECT_EQ(run.status, 0) << depth;
-        EXPECT_EQ(run.output, loading) << depth;
-        EXPECT_EQ(readBytes(dir.file("out")), repeated({0x01, 0x00}, pixels)) << depth;
+        EXPECT_EQ(run.status, 0) << what;
+        EXPECT_EQ(run.output, loading) << what;
+        EXPECT_EQ(readBytes(dir.file("out")), rawOf(c.colours)) << what;
 
-        // C source: likewise black, 0x0000 for every pixel.
         run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out"), "-f", "-t", "picture"});
-        EXPECT_EQ(run.status, 0) << depth;
-        EXPECT_EQ(run.output, loading) << depth;
+        EXPECT_EQ(run.status, 0) << what;
         const std::string text = textOf(dir.file("out"));
-        EXPECT_EQ(occurrences(text, "0x"), pixels) << depth;
-        EXPECT_EQ(occurrences(text, "0x0000, "), pixels) << depth;
+        EXPECT_NE(text.find("/* 0 */\n\t" + cValuesOf({c.colours[0], c.colours[1]}) + "/* 1 */\n\t" +
+                            cValuesOf({c.colours[2], c.colours[3]}) + "};"),
+                  std::string::npos)
+            << what << "\n" << text;
 
         for (bool runLength : {false, true}) {
-            const std::string what = depth + (runLength ? ", run-length index" : ", index");
+            const std::string kind = what + (runLength ? ", run-length index" : ", index");
             std::filesystem::remove(dir.file("out.pal"));
             std::vector<std::string> arguments{"-i", dir.file("in.bmp"), "-o", dir.file("out"), "-f", "-8",
                                                "-pgp32", dir.file("out.pal")};
             if (runLength)
                 arguments.push_back("-r");
             run = runConverterWith(arguments);
-            const std::string notes = (c.palettized ? alreadyPalettized : oneColour) + "Saving GP32 palette file '" +
-                                      dir.file("out.pal") + "'...\n";
-            EXPECT_EQ(run.status, 0) << what;
-            EXPECT_EQ(run.output, loading + notes) << what;
-            ASSERT_TRUE(std::filesystem::exists(dir.file("out"))) << what;
-            EXPECT_EQ(readBytes(dir.file("out")), runLength ? c.runLengthIndices : c.plainIndices) << what;
-            // Black without the flag bit is 0x0000, as is every unused entry.
-            if (!c.palettized) {
-                EXPECT_EQ(readBytes(dir.file("out.pal")), Bytes(512, 0)) << what;
-            }
-            EXPECT_TRUE(std::filesystem::exists(dir.file("out.pal"))) << what;
+            // A picture without a palette gets one built: its colours in order
+            // of first appearance, index 0 kept for transparent pixels.
+            const Bytes indices = palettized ? c.indices : builtIndices(c.colours);
+            const int entries = palettized ? 0 : 1 + *std::max_element(indices.begin(), indices.end());
+            const std::string notes =
+                (palettized ? alreadyPalettized : "Palettized: " + std::to_string(entries) + " colors.\n") +
+                "Saving GP32 palette file '" + dir.file("out.pal") + "'...\n";
+            EXPECT_EQ(run.status, 0) << kind;
+            EXPECT_EQ(run.output, loading + notes) << kind;
+            Bytes expected = indices;
+            if (runLength)
+                expected.insert(expected.begin(), 0x04);  // four bytes as they are
+            EXPECT_EQ(readBytes(dir.file("out")), expected) << kind;
+            EXPECT_EQ(readBytes(dir.file("out.pal")).size(), 512u) << kind;
         }
     }
 }

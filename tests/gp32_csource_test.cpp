@@ -248,12 +248,23 @@ TEST(CSource, WholeProgramValuesAtEveryDepth)
         std::string values;
     };
     std::vector<Case> cases{{"8 bits, through the palette", palettized, "0xF800, 0x0000, 0xFFFF, "}};
-    // Depths that are not converted give black, whatever the bytes.
-    for (std::uint16_t depth : {16, 1, 4}) {
+    // Packed indices, one per pixel, through the same palette.
+    for (std::uint16_t depth : {1, 2, 4}) {
         BitmapBuilder bmp;
-        bmp.size(3, 1, depth).withPixels(std::vector<std::uint8_t>(std::size_t(3 * ((depth + 7) / 8)), 0xFF));
-        cases.push_back({"other depth", bmp, "0x0000, 0x0000, 0x0000, "});
+        bmp.size(3, 1, depth).withIndices(depth == 1 ? std::vector<std::uint8_t>{1, 0, 1} : std::vector<std::uint8_t>{2, 0, 1});
+        bmp.palette = palettized.palette;
+        cases.push_back({"packed indices", bmp, depth == 1 ? "0xFFFF, 0x0000, 0xFFFF, " : "0xF800, 0x0000, 0xFFFF, "});
     }
+    // 16-bit words: 5-5-5 without masks (green widens from 5 bits to 6),
+    // or the channels the masks give.
+    BitmapBuilder words;
+    words.size(3, 1, 16).withPixels({0x00, 0x7C, 0x10, 0x02, 0xFF, 0x7F});
+    cases.push_back({"16 bits, 5-5-5", words, "0xF800, 0x0430, 0xFFFF, "});
+    BitmapBuilder masked = words;
+    masked.compression = 3;
+    masked.masks = {0xF800, 0x07E0, 0x001F};
+    masked.withPixels({0x00, 0xF8, 0x10, 0x02, 0xFF, 0xFF});
+    cases.push_back({"16 bits, 5-6-5 masks", masked, "0xF800, 0x0210, 0xFFFF, "});
     TempDir dir;
     for (const Case& c : cases) {
         writeBytes(dir.file("in.bmp"), c.bmp.build());

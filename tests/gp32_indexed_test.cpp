@@ -208,26 +208,6 @@ TEST(IndexedWriter, EncodesStraightIntoTheOutputBufferAcrossFlushes)
     EXPECT_EQ(readBytes(dir.file("plain.idx")), indices);
 }
 
-TEST(IndexedWriter, DepthZeroHoldsNoBytesSoTheStreamIsEmpty)
-{
-    // Width and height say six pixels, but a depth of 0 gives no pixel bytes.
-    TempDir dir;
-    BitmapBuilder bmp;
-    bmp.size(3, 2, 0);
-    writeBytes(dir.file("in.bmp"), bmp.build() + repeat(7, 64));
-    for (bool runLength : {false, true}) {
-        std::filesystem::remove(dir.file("out.idx"));
-        std::vector<std::string> arguments{"-i", dir.file("in.bmp"), "-o", dir.file("out.idx"), "-8", "-f"};
-        if (runLength)
-            arguments.push_back("-r");
-        const RunResult run = runConverterWith(arguments);
-        EXPECT_EQ(run.status, 0) << runLength;
-        EXPECT_EQ(run.output, "Loading a 3x2 0bits (1 colors) picture...\n" + loading8) << runLength;
-        ASSERT_TRUE(std::filesystem::exists(dir.file("out.idx"))) << runLength;
-        EXPECT_EQ(std::filesystem::file_size(dir.file("out.idx")), 0u) << runLength;
-    }
-}
-
 TEST(IndexedWriter, EmptyPicturesGiveEmptyFilesInBothModes)
 {
     TempDir dir;
@@ -263,15 +243,18 @@ TEST(IndexedWriter, WholeProgramRunCrossesTheRowEnd)
 
 TEST(IndexedWriter, PlainStreamIsTheBufferOneBytePerPixelWhateverTheDepth)
 {
-    // Rows of 3 pixels are stored with a fill byte, which must not appear.
+    // Rows of 3 pixels are stored with fill bytes, which must not appear;
+    // packed rows come out one index byte per pixel.
     TempDir dir;
-    for (std::uint16_t depth : {8, 4, 1}) {
+    const std::pair<std::uint16_t, Bytes> cases[] = {
+        {8, {9, 8, 7, /**/ 6, 5, 4}}, {4, {9, 15, 7, /**/ 0, 5, 4}}, {2, {3, 2, 1, /**/ 0, 1, 2}}, {1, {1, 0, 1, /**/ 1, 0, 0}}};
+    for (const auto& [depth, indices] : cases) {
         BitmapBuilder bmp;
-        bmp.size(3, 2, depth).withPixels({9, 8, 7, /**/ 6, 5, 4});
+        bmp.size(3, 2, depth).withIndices(indices);
         writeBytes(dir.file("in.bmp"), bmp.build());
         const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.idx"), "-8", "-f"});
         EXPECT_EQ(run.status, 0) << depth;
-        EXPECT_EQ(readBytes(dir.file("out.idx")), (Bytes{9, 8, 7, 6, 5, 4})) << depth;
+        EXPECT_EQ(readBytes(dir.file("out.idx")), indices) << depth;
     }
 }
 
@@ -320,8 +303,12 @@ TEST(IndexedWriter, BranchMessagesAndStatusForEachKindOfSource)
         const std::size_t bytesPerPixel = (c.depth + 7u) / 8u;
         BitmapBuilder bmp;
         bmp.size(2, 2, c.depth);
-        for (std::size_t i = 0; i < 4 * bytesPerPixel; ++i)
-            bmp.pixels.push_back(std::uint8_t(i + 1));
+        if (c.depth <= 8) {
+            bmp.withIndices({1, 2, 3, 4});
+        } else {
+            for (std::size_t i = 0; i < 4 * bytesPerPixel; ++i)
+                bmp.pixels.push_back(std::uint8_t(i + 1));
+        }
         writeBytes(dir.file("in.bmp"), bmp.build());
         std::vector<std::string> arguments{"-i", dir.file("in.bmp"), "-o", dir.file("out.idx"), "-8", "-f"};
         if (c.paletteFile)

@@ -332,17 +332,16 @@ TEST(Palettize, WholeRunsFollowTheRawPictureOfTheSameSource)
 
 TEST(PalettizeDeathTest, NoMemoryForTheIndexBytesEndsLikeARefusal)
 {
-    // A bitmap that ends after its header loads whole, zero-filled: room for
-    // its 12 MiB of pixels, as in the turn's test, but not for 4 MiB of index
-    // bytes beside them.
+    // Room for the 12 MiB of pixels, but not for 4 MiB of index bytes beside
+    // them.
     TempDir dir;
     BitmapBuilder bmp;
-    bmp.size(2048, 2048, 24);
+    bmp.size(2048, 2048, 24).withPixels(std::vector<std::uint8_t>(std::size_t{2048} * 2048 * 3, 0));
     writeBytes(dir.file("in.bmp"), bmp.build());
     const std::string source = dir.file("in.bmp"), target = dir.file("out.idx");
     enum : int { passed = 0, cannotCap = 10, wrongMessage, wrongStatus };
     const auto child = [&] {
-        if (!capAddressSpace(20 * mebibyte))
+        if (!capAddressSpace(18 * mebibyte))
             std::_Exit(cannotCap);
         const RunResult run = runConverterWith({"-i", source, "-o", target, "-8", "-r"});
         if (run.output != "Loading a 2048x2048 24bits (0 colors) picture...\n"

@@ -48,16 +48,39 @@ TEST(Gp32Raw, WholeProgramWritesTwoBytesPerPixel)
     }
 }
 
-TEST(Gp32Raw, DepthsThatAreNotConvertedGiveBlackWithTheFlag)
+TEST(Gp32Raw, SixteenBitAlphaMaskSetsTheFlagWhereTheFileHasOne)
 {
+    // Words 1-5-5-5: white and black, each with the top bit set and clear.
+    // An alpha mask counts with compression 6, or with an information header
+    // of 56 bytes or more; else alpha is 255 and every flag is set.
+    struct Case {
+        std::uint32_t compression;
+        std::uint32_t infoHeaderSize;
+        std::vector<std::uint32_t> masks;
+        std::vector<std::uint8_t> raw;
+    };
+    const std::vector<std::uint8_t> flagsFromAlpha{0xFF, 0xFF, 0xFE, 0xFF, 0x01, 0x00, 0x00, 0x00};
+    const std::vector<std::uint8_t> allFlags{0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x01, 0x00};
+    const Case cases[] = {
+        {6, 40, {0x7C00, 0x03E0, 0x001F, 0x8000}, flagsFromAlpha},
+        {3, 56, {0x7C00, 0x03E0, 0x001F, 0x8000}, flagsFromAlpha},
+        {3, 124, {0x7C00, 0x03E0, 0x001F, 0x8000}, flagsFromAlpha},
+        {3, 124, {0x7C00, 0x03E0, 0x001F, 0}, allFlags},
+        // Three masks after a 40-byte header: what follows them is no mask.
+        {3, 40, {0x7C00, 0x03E0, 0x001F}, allFlags},
+        {0, 40, {}, allFlags},
+    };
     TempDir dir;
-    for (std::uint16_t depth : {16, 1, 4}) {
+    for (const Case& c : cases) {
         BitmapBuilder bmp;
-        bmp.size(3, 1, depth).withPixels(std::vector<std::uint8_t>(std::size_t(3 * ((depth + 7) / 8)), 0xFF));
+        bmp.size(4, 1, 16).withPixels({0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00});
+        bmp.compression = c.compression;
+        bmp.infoHeaderSize = c.infoHeaderSize;
+        bmp.masks = c.masks;
         writeBytes(dir.file("in.bmp"), bmp.build());
         const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")});
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(readBytes(dir.file("out.gp32")), (std::vector<std::uint8_t>{1, 0, 1, 0, 1, 0})) << depth;
+        EXPECT_EQ(readBytes(dir.file("out.gp32")), c.raw) << c.compression << ", " << c.infoHeaderSize;
     }
 }
 

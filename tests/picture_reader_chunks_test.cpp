@@ -1,6 +1,8 @@
-// The bitmap reader on pictures large enough that padded rows are read many
-// at a time: rows must come out whole and in place across every chunk, and a
-// file cut anywhere keeps exactly the bytes it holds.
+// The bitmap reader on pictures large enough that rows are read many at a
+// time: rows must come out whole and in place across every chunk, whether
+// they go straight into the picture (bottom-up rows of whole bytes) or pass
+// through a block on the way (top-down rows, packed indices, and rows longer
+// than the block), and a file cut before its last pixel byte is refused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@
 
 namespace {
 
-// Pixel bytes that no row shift can leave unchanged: byte i of row r.
+// Bytes that no row shift can leave unchanged: byte i of row r.
 std::vector<std::uint8_t> markedRows(std::size_t rowBytes, std::size_t rows)
 {
     std::vector<std::uint8_t> bytes(rowBytes * rows);
@@ -23,52 +25,93 @@ std::vector<std::uint8_t> markedRows(std::size_t rowBytes, std::size_t rows)
     return bytes;
 }
 
-// What the picture must hold when the file stops after `fileSize` bytes.
-std::vector<std::uint8_t> keptBytes(const BitmapBuilder& bmp, std::size_t headerBytes, std::size_t fileSize)
-{
-    const std::size_t rowBytes = std::size_t(bmp.width) * ((bmp.bitsPerPixel + 7u) / 8u);
-    std::vector<std::uint8_t> expected(bmp.pixels.size(), 0);
-    for (std::size_t r = 0; r < std::size_t(bmp.height); ++r)
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            if (headerBytes + r * bmp.storedRowBytes() + i < fileSize)
-                expected[r * rowBytes + i] = bmp.pixels[r * rowBytes + i];
-    return expected;
-}
+struct Loaded {
+    bool failed;
+    std::string output;
+    std::vector<std::uint8_t> pixels;
+};
 
-std::vector<std::uint8_t> loadQuietly(const std::string& path)
+Loaded loadFile(const std::string& path)
 {
     Picture picture;
     ::testing::internal::CaptureStdout();
     const bool failed = picture.loadBitmap(path.c_str());
     std::fflush(stdout);
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(failed);
-    return {picture.pixels.data(), picture.pixels.data() + picture.pixels.size()};
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    return {failed, output, {picture.pixels.data(), picture.pixels.data() + picture.pixels.size()}};
+}
+
+// The picture's buffer for rows given in file order: bottom row first, so a
+// top-down file's rows come out reversed.
+std::vector<std::uint8_t> bottomUp(const std::vector<std::uint8_t>& fileRows, std::size_t rowBytes, bool topDown)
+{
+    if (!topDown)
+        return fileRows;
+    std::vector<std::uint8_t> rows;
+    for (std::size_t start = fileRows.size(); start > 0; start -= rowBytes)
+        rows.insert(rows.end(), fileRows.begin() + std::ptrdiff_t(start - rowBytes),
+                    fileRows.begin() + std::ptrdiff_t(start));
+    return rows;
 }
 
 }  // namespace
 
-TEST(PictureReaderChunks, RowsWithFillArriveWholeAcrossManyChunks)
+TEST(PictureReaderChunks, RowsArriveWholeAcrossManyChunks)
 {
     struct Case {
         std::int32_t width, height;
         std::uint16_t depth;
     };
-    // Stored rows of 3004, 3 072 (8 bits, 3 fill bytes), 4 and 20 bytes:
+    // Stored rows of 3004, 3072 (8 bits, 3 fill bytes), 4 and 20 bytes:
     // hundreds of KiB, so several chunks, uneven chunk ends and a last row
-    // that is read alone.
-    const Case cases[] = {{1001, 300, 24}, {3069, 200, 8}, {1, 70000, 24}, {6, 50000, 24}, {5, 3, 8}};
+    // read alone; then rows of 90000 bytes, longer than the block.
+    const Case cases[] = {{1001, 300, 24}, {3069, 200, 8}, {1, 70000, 24}, {6, 50000, 24},
+                          {5, 3, 8},       {2, 30000, 16}, {30000, 4, 24}};
     TempDir dir;
     for (const Case& c : cases) {
-        BitmapBuilder bmp;
-        bmp.size(c.width, c.height, c.depth);
-        bmp.pixels = markedRows(std::size_t(c.width) * (c.depth / 8u), std::size_t(c.height));
-        writeBytes(dir.file("in.bmp"), bmp.build());
-        EXPECT_EQ(loadQuietly(dir.file("in.bmp")), bmp.pixels) << c.width << "x" << c.height << "x" << c.depth;
+        for (bool topDown : {false, true}) {
+            BitmapBuilder bmp;
+            bmp.size(c.width, topDown ? -c.height : c.height, c.depth);
+            const std::size_t rowBytes = std::size_t(c.width) * (c.depth / 8u);
+            bmp.pixels = markedRows(rowBytes, std::size_t(c.height));
+            writeBytes(dir.file("in.bmp"), bmp.build());
+            const Loaded loaded = loadFile(dir.file("in.bmp"));
+            ASSERT_FALSE(loaded.failed) << loaded.output;
+            EXPECT_EQ(loaded.pixels, bottomUp(bmp.pixels, rowBytes, topDown))
+                << c.width << "x" << c.height << "x" << c.depth << (topDown ? " top-down" : "");
+        }
     }
 }
 
-TEST(PictureReaderChunks, FileCutAnywhereKeepsWhatItHolds)
+TEST(PictureReaderChunks, PackedRowsAreSpreadToAByteAPixelAcrossChunks)
+{
+    struct Case {
+        std::int32_t width, height;
+        std::uint16_t depth;
+    };
+    // Many short rows per block; rows of a few hundred bytes; rows of 75000
+    // and 100000 bytes, longer than the block and unpacked a block at a
+    // time, with a last partial byte.
+    const Case cases[] = {{3, 40000, 1}, {13, 9000, 4}, {1001, 300, 2}, {600001, 2, 1}, {199999, 3, 4}};
+    TempDir dir;
+    for (const Case& c : cases) {
+        for (bool topDown : {false, true}) {
+            const std::size_t width = std::size_t(c.width), rows = std::size_t(c.height);
+            std::vector<std::uint8_t> indices(width * rows);
+            for (std::size_t i = 0; i < indices.size(); ++i)
+                indices[i] = std::uint8_t((i * 7 + i / width * 3) % (1u << c.depth));
+            BitmapBuilder bmp;
+            bmp.size(c.width, topDown ? -c.height : c.height, c.depth).withIndices(indices);
+            writeBytes(dir.file("in.bmp"), bmp.build());
+            const Loaded loaded = loadFile(dir.file("in.bmp"));
+            ASSERT_FALSE(loaded.failed) << loaded.output;
+            EXPECT_EQ(loaded.pixels, bottomUp(indices, width, topDown))
+                << c.width << "x" << c.height << "x" << c.depth << (topDown ? " top-down" : "");
+        }
+    }
+}
+
+TEST(PictureReaderChunks, FileCutBeforeItsLastPixelByteIsRefused)
 {
     // 3003-byte rows and 1 fill byte; a chunk holds 87 stored rows.
     BitmapBuilder bmp;
@@ -77,19 +120,31 @@ TEST(PictureReaderChunks, FileCutAnywhereKeepsWhatItHolds)
     const std::vector<std::uint8_t> whole = bmp.build();
     const std::size_t header = 54, stored = bmp.storedRowBytes();
     const std::size_t cuts[] = {
-        header,                         // no pixel byte at all
-        header + 1,                     // one byte of the first row
-        header + 3003,                  // first row without its fill
-        header + 5 * stored + 1500,     // inside a row of the first chunk
-        header + 87 * stored,           // exactly at the end of the first chunk
-        header + 87 * stored - 1,       // inside the fill that ends the first chunk
-        header + 87 * stored + 2,       // two bytes into the second chunk
-        header + 299 * stored + 10,     // inside the last row
-        whole.size() - 1,               // all but the last pixel byte
+        header,                      // no pixel byte at all
+        header + 1,                  // one byte of the first row
+        header + 3003,               // first row without its fill
+        header + 87 * stored,        // exactly at the end of the first chunk
+        header + 87 * stored - 1,    // inside the fill that ends the first chunk
+        header + 299 * stored + 10,  // inside the last row
+        whole.size() - 2,            // all but the last pixel byte
     };
     TempDir dir;
-    for (std::size_t cut : cuts) {
-        writeBytes(dir.file("in.bmp"), std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
-        EXPECT_EQ(loadQuietly(dir.file("in.bmp")), keptBytes(bmp, header, cut)) << "cut at " << cut;
+    for (bool topDown : {false, true}) {
+        BitmapBuilder cut = bmp;
+        cut.height = topDown ? -300 : 300;
+        const std::vector<std::uint8_t> file = cut.build();
+        for (std::size_t size : cuts) {
+            writeBytes(dir.file("in.bmp"), std::vector<std::uint8_t>(file.begin(), file.begin() + std::ptrdiff_t(size)));
+            const Loaded loaded = loadFile(dir.file("in.bmp"));
+            EXPECT_TRUE(loaded.failed) << "cut at " << size;
+            EXPECT_EQ(loaded.output, "ERREUR : '" + dir.file("in.bmp") +
+                                         "' est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n")
+                << "cut at " << size;
+        }
+        // Only the last row's fill byte missing: read whole.
+        writeBytes(dir.file("in.bmp"), std::vector<std::uint8_t>(file.begin(), file.end() - 1));
+        const Loaded loaded = loadFile(dir.file("in.bmp"));
+        ASSERT_FALSE(loaded.failed);
+        EXPECT_EQ(loaded.pixels, bottomUp(bmp.pixels, 3003, topDown));
     }
 }

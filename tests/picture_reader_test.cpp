@@ -1,10 +1,12 @@
-// The bitmap reader: header fields, fill bytes, palette, short files, refusals.
+// The bitmap reader: header fields, fill bytes, palette, cut files, refusals.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "gp32/PixelColor.h"
 #include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
 #include "support/TestSupport.h"
@@ -77,14 +79,15 @@ TEST(PictureReader, DepthDecidesBytesPerPixelPaletteAndColourCount)
         bool palettized;
     };
     const Case cases[] = {
-        {1, 0, 1, 2, true},     {4, 0, 1, 16, true},     {8, 0, 1, 256, true},  {8, 16, 1, 16, true},
-        {8, 300, 1, 300, true}, {16, 0, 2, 0, false},    {24, 0, 3, 0, false},  {24, 5, 3, 0, false},
-        {32, 0, 4, 0, false},   {0, 0, 0, 1, true},      {15, 0, 2, 0, false},  {8, 0xFFFFFFFF, 1, -1, true},
+        {1, 0, 1, 2, true},     {2, 0, 1, 4, true},   {4, 0, 1, 16, true},  {8, 0, 1, 256, true},
+        {8, 16, 1, 16, true},   {8, 300, 1, 300, true}, {16, 0, 2, 0, false}, {24, 0, 3, 0, false},
+        {24, 5, 3, 0, false},   {32, 0, 4, 0, false}, {8, 0xFFFFFFFF, 1, -1, true},
     };
     TempDir dir;
     for (const Case& c : cases) {
         BitmapBuilder bmp;
         bmp.size(2, 2, c.depth);
+        bmp.pixels.assign(2 * bmp.rowBytes(), 0);
         bmp.colorsUsed = c.colorsUsed;
         Picture picture;
         const Loaded result = loadBytes(picture, dir, bmp.build());
@@ -149,16 +152,16 @@ TEST(PictureReader, PaletteFollowsTheInformationHeaderWhateverItsSize)
 TEST(PictureReader, ShortPaletteIsReadAsFarAsTheFileGoesAndZeroAfter)
 {
     // A 16-entry palette: all 1024 bytes are still read, so the pixel data
-    // that follows becomes entries 16 onwards.
+    // that follows (one row of 8 pixels, 4 bytes without fill) becomes entry 16.
     TempDir dir;
     BitmapBuilder bmp;
-    bmp.size(4, 1, 4).withPixels({0x11, 0x22, 0x33, 0x44});
+    bmp.size(8, 1, 4).withPixels({0x11, 0x22, 0x33, 0x44});
     bmp.colorsUsed = 16;
     bmp.palette = std::vector<std::uint8_t>(64, 0xAB);
     Picture picture;
     const Loaded result = loadBytes(picture, dir, bmp.build());
     ASSERT_FALSE(result.failed);
-    EXPECT_EQ(result.output, "Loading a 4x1 4bits (16 colors) picture...\nReading palette...\n");
+    EXPECT_EQ(result.output, "Loading a 8x1 4bits (16 colors) picture...\nReading palette...\n");
     EXPECT_EQ(picture.palette[15].blue, 0xAB);
     EXPECT_EQ(picture.palette[16].blue, 0x11);
     EXPECT_EQ(picture.palette[16].reserved, 0x44);
@@ -166,26 +169,50 @@ TEST(PictureReader, ShortPaletteIsReadAsFarAsTheFileGoesAndZeroAfter)
     EXPECT_EQ(picture.palette[255].red, 0);
 }
 
-TEST(PictureReader, ShortFileYieldsACompletePictureWithZeroes)
+TEST(PictureReader, FileThatEndsBeforeItsLastPixelIsRefusedBeforeLoading)
 {
-    TempDir dir;
+    // 5 x 3 at 8 bits: stored rows of 8 bytes, the last pixel byte 16 + 5
+    // bytes after the start of the pixel data.
     BitmapBuilder bmp;
     bmp.size(5, 3, 8).withPixels(sequence(15));
     bmp.palette.assign(1024, 1);
-    std::vector<std::uint8_t> bytes = bmp.build();
-    // Keep the first row, its fill bytes and two bytes of the second row.
-    bytes.resize(14 + 40 + 1024 + 8 + 2);
-    Picture picture;
-    ASSERT_FALSE(loadBytes(picture, dir, bytes).failed);
-    EXPECT_EQ(bufferOf(picture), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 0, 0, 0, 0}));
+    const std::vector<std::uint8_t> whole = bmp.build();
+    const std::size_t data = 14 + 40 + 1024;
+    struct Case {
+        const char* what;
+        std::size_t size;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no pixel byte at all", data, true},
+        {"two bytes into the second row", data + 8 + 2, true},
+        {"all but the last pixel byte", data + 16 + 4, true},
+        {"without the last row's fill", data + 16 + 5, false},
+        {"with part of it", data + 16 + 7, false},
+        {"whole", whole.size(), false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        Picture picture;
+        const Loaded result = loadBytes(picture, dir, std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(c.size)));
+        EXPECT_EQ(result.failed, c.refused) << c.what;
+        if (c.refused) {
+            EXPECT_EQ(result.output, "ERREUR : '" + dir.file("in.bmp") +
+                                         "' est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n")
+                << c.what;
+        } else {
+            EXPECT_EQ(bufferOf(picture), sequence(15)) << c.what;
+        }
+    }
 
-    // Pixel data past the end of the file: all zero, palette still read.
-    BitmapBuilder far;
-    far.size(3, 2, 24);
-    far.dataOffset = 100000;
-    Picture farPicture;
-    ASSERT_FALSE(loadBytes(farPicture, dir, far.build()).failed);
-    EXPECT_EQ(bufferOf(farPicture), std::vector<std::uint8_t>(18, 0));
+    // Pixel data past the end of the file: refused, unless there are no pixels.
+    for (const auto& [width, height, refused] : {std::tuple{3, 2, true}, std::tuple{0, 2, false}, std::tuple{3, 0, false}}) {
+        BitmapBuilder far;
+        far.size(width, height, 24);
+        far.dataOffset = 100000;
+        Picture picture;
+        EXPECT_EQ(loadBytes(picture, dir, far.build()).failed, refused) << width << "x" << height;
+    }
 }
 
 TEST(PictureReader, EmptyPicturesStillHaveTheirPaletteRead)
@@ -205,34 +232,44 @@ TEST(PictureReader, EmptyPicturesStillHaveTheirPaletteRead)
     }
 }
 
-TEST(PictureReader, RefusedSourcesSayWhyAndAnnounceNothing)
+TEST(PictureReader, FirstFailingCheckGivesTheOnlyMessage)
 {
+    // Each header fails every check from the one named on: only that one speaks.
     TempDir dir;
     const std::string path = dir.file("in.bmp");
+    auto bitmap = [](std::uint32_t infoHeaderSize, std::uint16_t depth, std::uint32_t compression, std::int32_t width,
+                     std::int32_t height) {
+        BitmapBuilder bmp;
+        bmp.size(width, height, depth);
+        bmp.infoHeaderSize = infoHeaderSize;
+        bmp.compression = compression;
+        return bmp.build();
+    };
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::vector<std::uint8_t> notBitmap = bitmap(12, 7, 9, -1, 1 << 21);
+    notBitmap[0] = 'M';
     struct Case {
         std::vector<std::uint8_t> bytes;
         std::string message;
     };
-    auto header = [](std::int32_t w, std::int32_t h, std::uint16_t depth) {
-        BitmapBuilder bmp;
-        bmp.size(w, h, depth);
-        return bmp.build();
-    };
     const Case cases[] = {
-        {{}, "est trop court pour \xEAtre un bitmap.\n"},
-        {std::vector<std::uint8_t>(53, 0), "est trop court pour \xEAtre un bitmap.\n"},
-        {header(4, -4, 24), ": dimensions 4x-4 non prises en charge.\n"},
-        {header(-1, 2, 8), ": dimensions -1x2 non prises en charge.\n"},
-        {header(60000, 60000, 32), ": image trop grande (60000x60000).\n"},
-        {header(0x7FFFFFFF, 0x7FFFFFFF, 65535), ": image trop grande (2147483647x2147483647).\n"},
-        {header(0x7FFFFFFF, 2, 0), ": image trop grande (2147483647x2).\n"},
-        {header(46341, 46341, 8), ": image trop grande (46341x46341).\n"},
+        {png, "n'est pas un bitmap.\n"},  // PNG before size: 8 bytes are enough
+        {{'B', 'M'}, "est trop court pour \xEAtre un bitmap.\n"},
+        {{'X', 'Y', 0, 0, 0}, "est trop court pour \xEAtre un bitmap.\n"},
+        {notBitmap, "n'est pas un bitmap.\n"},
+        {bitmap(12, 7, 9, -1, 1 << 21), ": en-t\xEAte de 12 octets non pris en charge.\n"},
+        {bitmap(40, 7, 9, -1, 1 << 21), ": profondeur de 7 bits non prise en charge.\n"},
+        {bitmap(40, 8, 2, -1, 1 << 21), ": compression 2 non prise en charge.\n"},
+        {bitmap(40, 8, 1, -1, 1 << 21), ": dimensions -1x2097152 non prises en charge.\n"},
+        {bitmap(40, 8, 1, 1 << 21, -5), ": dimensions 2097152x-5 non prises en charge.\n"},
+        {bitmap(40, 8, 0, 1 << 21, -5), ": image trop grande (2097152x5).\n"},
+        {bitmap(40, 8, 0, 20, -5), "est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n"},
     };
     for (const Case& c : cases) {
         writeBytes(path, c.bytes);
         Picture picture;
         const Loaded result = load(picture, path);
-        EXPECT_TRUE(result.failed);
+        EXPECT_TRUE(result.failed) << c.message;
         EXPECT_EQ(result.output, "ERREUR : '" + path + "' " + c.message);
     }
 }
@@ -245,4 +282,49 @@ TEST(PictureReader, MissingFileCannotBeOpened)
     const Loaded result = load(picture, path);
     EXPECT_TRUE(result.failed);
     EXPECT_EQ(result.output, "ERREUR : '" + path + "' ne peut pas \xEAtre ouvert.\n");
+}
+
+TEST(PictureReader, ChannelMasksComeFromTheFileAndThirtyTwoBitsKeepTheirByteOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::vector<int> colour;  // blue, green, red, alpha of the first pixel
+    };
+    auto bitmap = [](std::uint16_t depth, std::uint32_t compression, std::vector<std::uint32_t> masks,
+                     std::vector<std::uint8_t> pixel) {
+        BitmapBuilder bmp;
+        bmp.size(1, 1, depth).withPixels(std::move(pixel));
+        bmp.compression = compression;
+        bmp.masks = std::move(masks);
+        return bmp.build();
+    };
+    // Pixel data inside the header, and nothing after it: the masks at
+    // offset 54 lie past the end of the file (or partly), and count as 0.
+    BitmapBuilder early;
+    early.size(1, 1, 16);
+    early.compression = 3;
+    early.dataOffset = 18;  // the width field: 01 00
+    std::vector<std::uint8_t> noMasks = early.build();
+    noMasks.resize(54);
+    std::vector<std::uint8_t> halfMask = noMasks;
+    halfMask.insert(halfMask.end(), {0x01, 0x00});  // red mask 0x0001, green and blue 0
+    const Case cases[] = {
+        {"5-6-5 masks", bitmap(16, 3, {0xF800, 0x07E0, 0x001F}, {0x1F, 0xF8}), {255, 0, 255, 255}},
+        {"masks in any order", bitmap(16, 3, {0x001F, 0x07E0, 0xF800}, {0x1F, 0x00}), {0, 0, 255, 255}},
+        {"alpha with compression 6", bitmap(16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x00, 0x70}), {0, 0, 0, 119}},
+        {"masks past the end of the file", noMasks, {0, 0, 0, 255}},
+        {"a mask cut by the end of the file", halfMask, {0, 0, 255, 255}},
+        {"32 bits ignore their masks", bitmap(32, 3, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, {1, 2, 3, 4}),
+         {1, 2, 3, 4}},
+        {"32 bits with compression 6", bitmap(32, 6, {0, 0, 0, 0}, {5, 6, 7, 8}), {5, 6, 7, 8}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        Picture picture;
+        const Loaded result = loadBytes(picture, dir, c.file);
+        ASSERT_FALSE(result.failed) << c.what << ": " << result.output;
+        const PixelColor colour = colorAt(picture, 0, 0);
+        EXPECT_EQ((std::vector<int>{colour.blue, colour.green, colour.red, colour.alpha}), c.colour) << c.what;
+    }
 }

@@ -398,20 +398,15 @@ TEST(PictureTransformDeathTest, TurnsNeedNoSecondPictureBuffer)
 
 #else
 
-// The turns' out-of-memory path is tested only where the address space can be
-// capped for a child process.
+// Where the address space cannot be capped for a child process, the memory
+// bound of the turns is left to the benchmarks.
 #if defined(__linux__)
 constexpr const char* noMemoryCap = "a sanitizer's shadow memory leaves no room to cap the address space";
 #else
 constexpr const char* noMemoryCap = "the address space is capped with Linux's RLIMIT_AS, which this system lacks";
 #endif
 
-TEST(PictureTransformDeathTest, TurnWithoutMemoryFailsAndLeavesThePicture)
-{
-    GTEST_SKIP() << noMemoryCap;
-}
-
-TEST(PictureTransformDeathTest, WholeProgramStopsWithoutOutputWhenATurnFails)
+TEST(PictureTransformDeathTest, TurnsNeedNoSecondPictureBuffer)
 {
     GTEST_SKIP() << noMemoryCap;
 }

@@ -5,16 +5,25 @@
 
 PixelColor colorAt(const PixelFormat& format, const std::uint8_t* pixel)
 {
-    switch (format.bitsPerPixel) {
-    case 8: {
+    if (format.palette != nullptr) {
+        // One index byte per pixel at every palettized depth.
         const PaletteEntry& entry = format.palette[pixel[0]];
         return {entry.blue, entry.green, entry.red, 255};
+    }
+    switch (format.bitsPerPixel) {
+    case 16: {
+        const WordChannels& channels = format.wordChannels;
+        const std::uint32_t word = std::uint32_t{pixel[0]} | std::uint32_t{pixel[1]} << 8;
+        return {channels.blue.decode(word), channels.green.decode(word), channels.red.decode(word),
+                channels.alpha.decode(word)};
     }
     case 24:
         return {pixel[0], pixel[1], pixel[2], 255};
     case 32:
         return {pixel[0], pixel[1], pixel[2], pixel[3]};
     default:
+        // The reader takes no other depth; a picture made some other way
+        // comes out black.
         return {0, 0, 0, 255};
     }
 }

@@ -16,7 +16,7 @@ class PixelEncoder {
 public:
     explicit PixelEncoder(const PixelFormat& format) : format_(format)
     {
-        if (format.bitsPerPixel == 8) {
+        if (format.palette != nullptr) {
             for (int index = 0; index < paletteEntryCount; ++index) {
                 const PaletteEntry& entry = format.palette[index];
                 lookup_[index] = Encoding::encode(entry.blue, entry.green, entry.red, 255);
@@ -29,11 +29,22 @@ public:
     template <typename Sink>
     void encode(const std::uint8_t* pixels, std::size_t count, Sink&& sink) const
     {
-        switch (format_.bitsPerPixel) {
-        case 8: {
+        if (format_.palette != nullptr) {
+            // One index byte per pixel at every palettized depth.
             const std::uint8_t* source = pixels;
             for (std::size_t i = 0; i < count; ++i)
                 sink(i, lookup_[source[i]]);
+            return;
+        }
+        switch (format_.bitsPerPixel) {
+        case 16: {
+            const WordChannels channels = format_.wordChannels;
+            const std::uint8_t* source = pixels;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t word = std::uint32_t{source[2 * i]} | std::uint32_t{source[2 * i + 1]} << 8;
+                sink(i, Encoding::encode(channels.blue.decode(word), channels.green.decode(word),
+                                         channels.red.decode(word), channels.alpha.decode(word)));
+            }
             return;
         }
         case 24:

@@ -14,8 +14,8 @@
 // message on standard output.
 struct Picture {
     // The stored rows one after another with no gap, in the order the file
-    // stores them (bottom row first for an ordinary bitmap); each pixel as
-    // the file stores its bytes.
+    // stores them (bottom row first for an ordinary bitmap); how their bytes
+    // give colours is in format().
     PixelBuffer pixels;
     // 256 entries exactly when `palettized`, whatever `colorCount` says.
     std::unique_ptr<PaletteEntry[]> palette;
@@ -26,11 +26,13 @@ struct Picture {
     std::int32_t bytesPerPixel = 0;
     std::int32_t colorCount = 0;  // only for the loading message
     bool palettized = false;
+    // Where the channels lie in the words of a 16-bit picture.
+    WordChannels wordChannels = WordChannels::fiveFiveFive();
     // How the output is laid over the stored rows; the flips and turns change
     // only this, and the writers take the rows through it.
     Orientation orientation;
 
-    // Reads the source picture; true when it cannot be opened or is refused.
+    // Reads the source picture; true when it cannot be read or is refused.
     [[nodiscard]] bool loadBitmap(const char* path);
 
     void flipX();
@@ -42,7 +44,7 @@ struct Picture {
     std::int32_t storedWidth() const { return orientation.transposed ? height : width; }
     std::int32_t storedHeight() const { return orientation.transposed ? width : height; }
 
-    PixelFormat format() const { return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get()}; }
+    PixelFormat format() const { return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels}; }
     std::size_t pixelCount() const
     {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "picture/WordChannels.h"
+
 // One palette entry, in the byte order a bitmap stores it.
 struct PaletteEntry {
     std::uint8_t blue;
@@ -21,10 +23,15 @@ struct PixelColor {
     std::uint8_t alpha;
 };
 
-// What a reader of the pixel bytes needs besides the bytes themselves.
+// What a reader of the pixel bytes needs besides the bytes themselves. A
+// palettized picture holds one index byte per pixel, whatever its depth; a
+// 16-bit one its little-endian words; 24 and 32 bits the bytes blue, green,
+// red (and alpha) as stored.
 struct PixelFormat {
     std::int32_t bitsPerPixel = 0;
     std::int32_t bytesPerPixel = 0;
     // 256 entries for a palettized picture, nullptr for any other.
     const PaletteEntry* palette = nullptr;
+    // Where the channels lie in the words of a 16-bit picture.
+    WordChannels wordChannels = WordChannels::fiveFiveFive();
 };

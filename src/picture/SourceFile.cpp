@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -20,7 +22,10 @@ int seekTo(std::FILE* file, std::uint64_t offset)
 #endif
 }
 
-bool isRegularFile(std::FILE* file, std::uint64_t& size)
+// A file that can be read where its bytes lie. Files that call themselves
+// empty are read as streams: those of /proc and /sys have contents all the
+// same, and a truly empty file gives no bytes either way.
+bool isSeekableFile(std::FILE* file, std::uint64_t& size)
 {
 #if defined(_WIN32)
     struct _stat64 info;
@@ -31,61 +36,108 @@ bool isRegularFile(std::FILE* file, std::uint64_t& size)
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
 #endif
+    if (info.st_size <= 0)
+        return false;
     size = static_cast<std::uint64_t>(info.st_size);
     return true;
+}
+
+// fread, again after a signal broke in (a signal handler installed without
+// SA_RESTART makes the read fail with EINTR). True when the system failed
+// the read; `got` counts the bytes read before it.
+bool readFully(std::FILE* file, std::uint8_t* into, std::size_t count, std::size_t& got)
+{
+    got = 0;
+    while (got < count) {
+        errno = 0;
+        got += std::fread(into + got, 1, count - got, file);
+        if (!std::ferror(file))
+            return false;  // the whole count, or the end of the file
+        if (errno != EINTR)
+            return true;
+        std::clearerr(file);
+    }
+    return false;
 }
 
 constexpr std::size_t firstStreamChunk = std::size_t{1} << 20;
 
 }  // namespace
 
-SourceFile::~SourceFile()
+void SourceFile::MemoryFree::operator()(std::uint8_t* bytes) const
 {
-    if (file_ != nullptr)
-        std::fclose(file_);
+    std::free(bytes);
 }
 
-SourceFile::OpenResult SourceFile::open(const char* path)
+SourceFile::~SourceFile() = default;
+
+SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLimit)
 {
     errno = 0;
-    file_ = std::fopen(path, "rb");
-    if (file_ == nullptr) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
         error_ = errno;
         return OpenResult::cannotOpen;
     }
-    if (isRegularFile(file_, size_))
-        return OpenResult::opened;
+    return adopt(file, streamLimit);
+}
 
-    // Not a file that can seek: take every byte it delivers, growing the
-    // buffer as they come, up to the largest source a picture can need.
-    std::size_t capacity = firstStreamChunk;
+SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLimit)
+{
+    file_.reset(file);
+    memory_.reset();
+    size_ = 0;
+    tooLong_ = false;
+    error_ = 0;
+    if (!file_)
+        return OpenResult::cannotOpen;
+    if (isSeekableFile(file_.get(), size_))
+        return OpenResult::opened;
+    const OpenResult result = readWholeStream(streamLimit);
+    file_.reset();
+    return result;
+}
+
+// Takes every byte the stream delivers, growing the buffer as they come, up
+// to one byte past the limit: that byte tells a stream that is too long from
+// one that is exactly as long as the limit. realloc lets the system move
+// large buffers without copying them.
+SourceFile::OpenResult SourceFile::readWholeStream(std::uint64_t streamLimit)
+{
+    const std::uint64_t wanted = streamLimit < SIZE_MAX ? streamLimit + 1 : SIZE_MAX;
+    const std::size_t largest = static_cast<std::size_t>(wanted);
+    std::size_t capacity = 0;
     std::size_t used = 0;
-    memory_.reset(new (std::nothrow) std::uint8_t[capacity]);
     for (;;) {
-        if (!memory_) {
-            error_ = ENOMEM;
-            return OpenResult::cannotRead;
+        if (used == capacity) {
+            if (capacity == largest) {
+                tooLong_ = true;
+                size_ = used;
+                return OpenResult::streamTooLong;
+            }
+            const std::size_t larger =
+                capacity == 0 ? std::min(firstStreamChunk, largest)
+                              : (capacity > largest / 2 ? largest : capacity * 2);
+            void* grown = std::realloc(memory_.get(), larger);
+            if (grown == nullptr) {
+                error_ = ENOMEM;
+                return OpenResult::cannotRead;
+            }
+            memory_.release();
+            memory_.reset(static_cast<std::uint8_t*>(grown));
+            capacity = larger;
         }
-        errno = 0;
-        used += std::fread(memory_.get() + used, 1, capacity - used, file_);
-        if (std::ferror(file_)) {
+        std::size_t got = 0;
+        const bool failed = readFully(file_.get(), memory_.get() + used, capacity - used, got);
+        used += got;
+        if (failed) {
             error_ = errno;
             return OpenResult::cannotRead;
         }
-        if (used > largestStreamBytes)
-            return OpenResult::streamTooLong;
         if (used < capacity)
-            break;
-        const std::size_t larger = capacity * 2;
-        std::unique_ptr<std::uint8_t[]> grown(new (std::nothrow) std::uint8_t[larger]);
-        if (grown)
-            std::memcpy(grown.get(), memory_.get(), used);
-        memory_ = std::move(grown);
-        capacity = larger;
+            break;  // the end of the stream
     }
     size_ = used;
-    std::fclose(file_);
-    file_ = nullptr;
     return OpenResult::opened;
 }
 
@@ -101,16 +153,19 @@ bool SourceFile::readAt(std::uint64_t offset, void* into, std::size_t count, std
         got = wanted;
         return false;
     }
+    if (!file_)
+        return false;  // nothing was opened
     errno = 0;
-    if (seekTo(file_, offset) != 0) {
+    if (seekTo(file_.get(), offset) != 0) {
         error_ = errno;
         return true;
     }
-    got = std::fread(into, 1, wanted, file_);
-    if (std::ferror(file_)) {
+    if (readFully(file_.get(), static_cast<std::uint8_t*>(into), wanted, got)) {
         error_ = errno;
+        std::clearerr(file_.get());
         return true;
     }
-    // A file that shrank since it was opened simply ends sooner.
+    // A file that shrank since it was opened simply ends sooner; the reader
+    // that counted on those bytes says so.
     return false;
 }

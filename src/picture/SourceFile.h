@@ -23,10 +23,18 @@ public:
     ~SourceFile();
 
     // Opens `path` and prints nothing: the caller words each failure
-    // (cannotRead leaves the system's errno in lastError()).
-    [[nodiscard]] OpenResult open(const char* path);
+    // (cannotOpen and cannotRead leave the system's errno in lastError()).
+    // streamTooLong: the source could not seek and delivered more than
+    // `streamLimit` bytes; the first of them stay readable, so that the
+    // caller can say what the header claimed, and tooLong() is true.
+    [[nodiscard]] OpenResult open(const char* path, std::uint64_t streamLimit = largestStreamBytes);
 
-    // The length of the source in bytes.
+    // The same for a stream that is already open (it is closed with this
+    // source): standard input, or a stream opened in a way open() does not.
+    [[nodiscard]] OpenResult adopt(std::FILE* file, std::uint64_t streamLimit = largestStreamBytes);
+
+    // The length of the source in bytes (for a stream that was too long,
+    // the bytes held).
     std::uint64_t size() const { return size_; }
 
     // Reads up to `count` bytes at `offset` into `into`; `got` is how many
@@ -37,11 +45,22 @@ public:
     // The bytes of a source held in memory, nullptr for a regular file.
     const std::uint8_t* memory() const { return memory_.get(); }
 
+    bool tooLong() const { return tooLong_; }
     int lastError() const { return error_; }
 
 private:
-    std::FILE* file_ = nullptr;
-    std::unique_ptr<std::uint8_t[]> memory_;
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    struct MemoryFree {
+        void operator()(std::uint8_t* bytes) const;
+    };
+
+    [[nodiscard]] OpenResult readWholeStream(std::uint64_t streamLimit);
+
+    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::unique_ptr<std::uint8_t, MemoryFree> memory_;
     std::uint64_t size_ = 0;
+    bool tooLong_ = false;
     int error_ = 0;
 };

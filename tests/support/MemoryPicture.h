@@ -10,8 +10,8 @@
 
 #include "picture/Picture.h"
 
-// `bytes` are the pixels in buffer order; a palettized depth gets a zeroed
-// palette that the test may fill.
+// `bytes` are the pixels in buffer order, one byte per pixel at depths 1 to
+// 8; a palettized depth gets a zeroed palette that the test may fill.
 inline Picture pictureInMemory(std::int32_t width, std::int32_t height, std::int32_t depth,
                                const std::vector<std::uint8_t>& bytes)
 {
@@ -20,7 +20,7 @@ inline Picture pictureInMemory(std::int32_t width, std::int32_t height, std::int
     picture.height = height;
     picture.bitsPerPixel = depth;
     picture.bytesPerPixel = (depth + 7) / 8;
-    picture.palettized = depth <= 8;
+    picture.palettized = depth >= 1 && depth <= 8;  // depth 0 is no picture the reader makes
     if (picture.palettized)
         picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
     EXPECT_TRUE(picture.pixels.allocate(bytes.size()));

@@ -1,0 +1,45 @@
+// The header fields that decide how a bitmap's pixels are read, and the
+// checks that refuse what the reader does not take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t bitmapHeaderBytes = 54;  // file header and the 40-byte information header
+
+// Values of the compression field that the reader takes, each at its depths.
+enum BitmapCompression : std::uint32_t {
+    uncompressed = 0,
+    runLength8 = 1,      // 8 bits
+    runLength4 = 2,      // 4 bits
+    bitFields = 3,       // 16 and 32 bits: channel masks after the 40-byte header
+    alphaBitFields = 6,  // the same with an alpha mask
+};
+
+struct BitmapHeader {
+    std::uint32_t dataOffset = 0;
+    std::uint32_t infoHeaderSize = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // negative: the top row is stored first
+    std::uint16_t bitsPerPixel = 0;
+    std::uint32_t compression = 0;
+    std::int32_t colorsUsed = 0;
+
+    bool runLength() const { return compression == runLength8 || compression == runLength4; }
+    bool topDown() const { return height < 0; }
+    // The number of rows. A height of -2^31 has no positive counterpart and
+    // is refused; it counts as 2^31-1 rows here.
+    std::int32_t rowCount() const { return height >= 0 ? height : height == INT32_MIN ? INT32_MAX : -height; }
+    bool palettized() const { return bitsPerPixel <= 8; }
+};
+
+// `bytes` are the first bitmapHeaderBytes of the file, "BM" already seen.
+BitmapHeader parseBitmapHeader(const std::uint8_t* bytes);
+
+// Checks the header in a fixed order, the first failure giving the only
+// message: information header size, depth, compression, dimensions, size
+// (a stream cut at its limit is too large as well), then whether an
+// uncompressed file holds every pixel byte. True when the file is refused,
+// after printing why.
+[[nodiscard]] bool refuseBitmapHeader(const BitmapHeader& header, std::uint64_t fileSize, bool streamTooLong,
+                                      const char* path);

@@ -1,0 +1,9 @@
+// Reads the source picture, whatever its format.
+#pragma once
+
+#include "picture/Picture.h"
+#include "picture/SourceFile.h"
+
+// For an opened source; `path` names it in the messages. True when it is
+// refused or cannot be read, after saying why.
+[[nodiscard]] bool loadPicture(SourceFile& source, const char* path, Picture& picture);
