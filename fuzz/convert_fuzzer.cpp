@@ -210,7 +210,7 @@ void expectNoStrayFile()
 {
     DIR* folder = opendir(paths.folder.c_str());
     expect(folder != nullptr, "the temporary folder can be listed");
-    const std::string known[] = {".", "..", "in.bmp", "out", "plain", "palette"};
+    const std::string known[] = {".", "..", "in.bmp", "out", "plain", "palette", "raw"};
     while (const dirent* entry = readdir(folder)) {
         bool isKnown = false;
         for (const std::string& name : known)
