@@ -10,7 +10,7 @@ PixelColor Picture::colorAt(std::int32_t row, std::int32_t column) const
     switch (bitsPerPixel) {
     case 8: {
         const PaletteEntry& entry = palette[pixel[0]];
-        return {entry.blue, entry.green, entry.red, 255};
+        return {entry.blue, entry.green, entry.red, paletteEntryAlpha(pixel[0])};
     }
     case 24:
         return {pixel[0], pixel[1], pixel[2], 255};

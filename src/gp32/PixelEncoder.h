@@ -20,7 +20,8 @@ public:
         if (picture.bitsPerPixel == 8) {
             for (int index = 0; index < paletteEntryCount; ++index) {
                 const PaletteEntry& entry = picture.palette[index];
-                lookup_[index] = Encoding::encode(entry.blue, entry.green, entry.red, 255);
+                lookup_[index] = Encoding::encode(entry.blue, entry.green, entry.red,
+                                                  picture.paletteEntryAlpha(static_cast<std::uint8_t>(index)));
             }
         }
     }

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "picture/Picture.h"
+#include "picture/PngReader.h"
+#include "picture/SourceFile.h"
 
 namespace {
 
@@ -126,6 +128,15 @@ void readRows(std::FILE* file, bool reachable, Picture& picture)
 
 bool Picture::loadBitmap(const char* path)
 {
+    {
+        // A PNG is told by its signature, whatever the file's name.
+        SourceFile source;
+        std::uint8_t signature[pngSignatureBytes];
+        std::size_t got = 0;
+        if (source.open(path) == SourceFile::OpenResult::opened &&
+            !source.readAt(0, signature, sizeof signature, got) && isPngSignature(signature, got))
+            return readPngPicture(source, path, *this);
+    }
     ReadFile file(std::fopen(path, "rb"));
     if (!file) {
         std::printf("ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);

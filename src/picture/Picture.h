@@ -35,6 +35,10 @@ struct Picture {
     PixelBuffer pixels;
     // 256 entries exactly when `palettized`, whatever `colorCount` says.
     std::unique_ptr<PaletteEntry[]> palette;
+    // 256 alpha values, one per palette entry, only for a source that gives
+    // its palette transparency (a PNG with a tRNS chunk); without them every
+    // entry is opaque. A bitmap's reserved byte is never taken for alpha.
+    std::unique_ptr<std::uint8_t[]> paletteAlpha;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t bitsPerPixel = 0;
@@ -42,7 +46,8 @@ struct Picture {
     std::int32_t colorCount = 0;  // only for the loading message
     bool palettized = false;
 
-    // Reads an uncompressed bitmap; true when the file cannot be opened or is refused.
+    // Reads an uncompressed bitmap or a PNG; true when the file cannot be
+    // opened or is refused.
     bool loadBitmap(const char* path);
 
     void flipX();
@@ -53,6 +58,7 @@ struct Picture {
     bool rotateRight();
 
     PixelColor colorAt(std::int32_t row, std::int32_t column) const;
+    std::uint8_t paletteEntryAlpha(std::uint8_t index) const { return paletteAlpha ? paletteAlpha[index] : 255; }
     std::size_t pixelCount() const
     {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

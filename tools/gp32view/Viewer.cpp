@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "gp32view/BitmapWriter.h"
+#include "gp32view/PictureWriter.h"
 #include "gp32view/Complain.h"
 #include "gp32view/RunLengthDecoder.h"
 #include "gp32view/ViewerOptions.h"
@@ -60,7 +60,7 @@ int viewRaw(const ViewerOptions& options)
     if (rows < 0)
         return failure;
     const RawPicture picture{input.bytes.get(), options.width, std::int32_t(rows)};
-    return writeBitmap(options.outputName, picture) ? failure : success;
+    return writePicture(options.outputName, picture) ? failure : success;
 }
 
 // Decodes a run-length stream in place of the packets it was read as.
@@ -112,7 +112,7 @@ int viewIndexed(const ViewerOptions& options)
     if (rows < 0)
         return failure;
     const IndexedPicture picture{input.bytes.get(), options.width, std::int32_t(rows), palette.bytes.get()};
-    return writeBitmap(options.outputName, picture) ? failure : success;
+    return writePicture(options.outputName, picture) ? failure : success;
 }
 
 }  // namespace
