@@ -47,6 +47,12 @@ TEST(Gp32Color, ColorAtReadsEachDepthItsOwnWay)
     const PixelColor fromPalette = eight.colorAt(0, 1);
     EXPECT_EQ((std::vector<int>{fromPalette.blue, fromPalette.green, fromPalette.red, fromPalette.alpha}),
               (std::vector<int>{10, 20, 30, 255}));
+    // A palette with alpha of its own (a PNG's tRNS) gives each entry's alpha.
+    eight.paletteAlpha = std::make_unique<std::uint8_t[]>(paletteEntryCount);
+    eight.paletteAlpha[200] = 128;
+    eight.paletteAlpha[0] = 129;
+    EXPECT_EQ(eight.colorAt(0, 1).alpha, 128);
+    EXPECT_EQ(eight.colorAt(0, 0).alpha, 129);
 
     const Picture rgb = pictureInMemory(1, 2, 24, {1, 2, 3, 4, 5, 6});
     const PixelColor second = rgb.colorAt(1, 0);
@@ -89,7 +95,9 @@ void expectEncoderMatchesColorAt(const Picture& picture)
 TEST(Gp32Color, EncoderGivesTheValuesOfColorAtAtEveryDepth)
 {
     std::mt19937 random(1234);
-    for (int depth : {8, 24, 32, 16, 4, 0}) {
+    // 8 twice: the second time with an alpha for each palette entry.
+    int round = 0;
+    for (int depth : {8, 8, 24, 32, 16, 4, 0}) {
         const std::int32_t width = 13, height = 5;
         std::vector<std::uint8_t> bytes(std::size_t(width * height * ((depth + 7) / 8)));
         for (std::uint8_t& b : bytes)
@@ -99,6 +107,11 @@ TEST(Gp32Color, EncoderGivesTheValuesOfColorAtAtEveryDepth)
             for (int i = 0; i < paletteEntryCount; ++i)
                 picture.palette[i] = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
                                       std::uint8_t(random())};
+        if (depth == 8 && round++ == 1) {
+            picture.paletteAlpha = std::make_unique<std::uint8_t[]>(paletteEntryCount);
+            for (int i = 0; i < paletteEntryCount; ++i)
+                picture.paletteAlpha[i] = std::uint8_t(random());
+        }
         expectEncoderMatchesColorAt<Gp32Encoding>(picture);
         expectEncoderMatchesColorAt<Rgb565Encoding>(picture);
     }

@@ -63,8 +63,15 @@ public:
 
     static int read(spng_ctx* /*context*/, void* user, void* into, std::size_t length)
     {
-        return static_cast<SourceStream*>(user)->read(static_cast<std::uint8_t*>(into), length);
+        auto* stream = static_cast<SourceStream*>(user);
+        const int result = stream->read(static_cast<std::uint8_t*>(into), length);
+        stream->ranOut_ = stream->ranOut_ || result == SPNG_IO_EOF;
+        return result;
     }
+
+    // libspng takes a file whose IEND checksum is cut off for whole; a file
+    // that ran out anywhere is cut short all the same.
+    bool ranOut() const { return ranOut_; }
 
 private:
     static constexpr std::size_t blockBytes = std::size_t{64} << 10;
@@ -102,6 +109,7 @@ private:
     std::uint64_t next_ = 0;  // where the next block starts in the source
     std::size_t held_ = 0;
     std::size_t used_ = 0;
+    bool ranOut_ = false;
     std::uint8_t block_[blockBytes];
 };
 
@@ -221,6 +229,10 @@ int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decod
         if (info.row_num >= header.height)
             return SPNG_EINTERNAL;
         std::uint8_t* row = picture.pixels.data() + (header.height - 1 - info.row_num) * rowBytes;
+        // libspng adds the bits of an interlaced pass to those already in the
+        // row it is given, so the packed row is cleared before each step.
+        if (packed)
+            std::memset(packed.get(), 0, decodedBytes);
         error = spng_decode_row(context, packed ? packed.get() : row, decodedBytes);
         if (error != 0 && error != SPNG_EOI)
             return error;
@@ -297,6 +309,8 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
         return refuseTooLarge(path, header);
 
     error = decodeRows(context.get(), header, decoding, picture);
+    if (error == 0 && stream->ranOut())
+        error = SPNG_IO_EOF;
     if (error != 0)
         return refuseUnreadable(path, error);
 
