@@ -1,5 +1,5 @@
-// libFuzzer target: the whole conversion, from a bitmap file to each kind of
-// output, through the same run sequence as the program. Besides the crashes
+// libFuzzer target: the whole conversion, from a bitmap or PNG file to each
+// kind of output, through the same run sequence as the program. Besides the crashes
 // and faults that the sanitizers catch, it checks what every run leaves on
 // disk: refused sources leave no file, accepted ones give outputs of the
 // right size, and the run-length stream is exactly what the byte-by-byte
@@ -99,6 +99,7 @@ void writeSource(const std::uint8_t* data, std::size_t size)
 // The fields of the header that decide what the converter makes of the file,
 // read here independently of the reader.
 struct Header {
+    bool png = false;  // whether a PNG decodes is only known from the run
     bool complete = false;
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -116,8 +117,36 @@ std::uint32_t littleEndian32(const std::uint8_t* bytes)
            std::uint32_t{bytes[3]} << 24;
 }
 
+std::uint32_t bigEndian32(const std::uint8_t* bytes)
+{
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+           std::uint32_t{bytes[3]};
+}
+
+// A PNG's IHDR, where it would be: its sides, and a palette (colour type 3)
+// or not; widths above 2^31 are refused by any reader, so they count as such.
+constexpr std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t pngHeaderEnd = 8 + 8 + 13;
+
+Header pngHeaderOf(const std::uint8_t* file, std::size_t size)
+{
+    Header header;
+    header.png = true;
+    if (size < pngHeaderEnd)
+        return header;
+    const std::uint32_t width = bigEndian32(file + 16), height = bigEndian32(file + 20);
+    header.complete = width <= 0x7FFFFFFF && height <= 0x7FFFFFFF;
+    header.width = static_cast<std::int32_t>(width & 0x7FFFFFFF);
+    header.height = static_cast<std::int32_t>(height & 0x7FFFFFFF);
+    // As many bytes a pixel as any PNG of its kind may take (4 with tRNS).
+    header.bitsPerPixel = file[25] == 3 ? 8 : 32;
+    return header;
+}
+
 Header headerOf(const std::uint8_t* bitmap, std::size_t size)
 {
+    if (size >= sizeof pngSignature && std::memcmp(bitmap, pngSignature, sizeof pngSignature) == 0)
+        return pngHeaderOf(bitmap, size);
     Header header;
     if (size < headerBytes)
         return header;
@@ -284,7 +313,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run(argumentsFor(options, paths.plain, false, false));
     const int status = run(argumentsFor(options, paths.target, runLength, asksForPalette(options.output)));
 
-    if (header.refused()) {
+    // A PNG is refused when it does not decode, which only the run tells:
+    // the converter then writes nothing at all.
+    if (header.refused() || (header.png && status == 1 && !exists(paths.target))) {
         expect(status == 1, "a refused source fails the run");
         expect(!exists(paths.target) && !exists(paths.palette) && !exists(paths.plain),
                "a refused source leaves no output file");

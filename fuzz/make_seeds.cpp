@@ -1,11 +1,16 @@
 // Writes the fuzzer's seed corpus: one small valid bitmap for each depth and
 // information-header size, each behind option bytes that pick an output kind
-// and a transform list, so that the seeds start the fuzzer on every path.
-//   make_fuzz_seeds FOLDER
-// The seeds in fuzz/corpus/ were made with it; rerun it after changing the
-// input layout in FuzzInput.h.
+// and a transform list, so that the seeds start the fuzzer on every path;
+// then each PNG file named after the folder, behind options in turn.
+//   make_fuzz_seeds FOLDER [PNG...]
+// The seeds in fuzz/corpus/ were made with it, from the test fixtures:
+//   make_fuzz_seeds fuzz/corpus $(cat fuzz/png-seeds.txt)
+// run from the source folder; rerun it after changing the input layout in
+// FuzzInput.h.
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,10 +107,31 @@ int writeDamagedSeeds(const std::string& folder)
 
 }  // namespace
 
+// The PNG files as they are, each behind the next output kind and letters.
+int writePngSeeds(const std::string& folder, int count, char* names[])
+{
+    const std::uint8_t letterSets[][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {3, 4, 0, 0}, {2, 2, 7, 0}};
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(names[i], std::ios::binary);
+        const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) {
+            std::printf("cannot read %s\n", names[i]);
+            return -1;
+        }
+        std::string base = names[i];
+        base = base.substr(base.find_last_of('/') + 1);
+        base = base.substr(0, base.rfind(".png"));
+        const auto kind = static_cast<OutputKind>(i % fuzzinput::outputKindCount);
+        writeSeed(folder + "/png-" + base + "-" + kindNames[static_cast<int>(kind)] + ".bin", kind, i % 3 == 0,
+                  letterSets[i % 4], file);
+    }
+    return count;
+}
+
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::printf("usage: make_fuzz_seeds FOLDER\n");
+    if (argc < 2) {
+        std::printf("usage: make_fuzz_seeds FOLDER [PNG...]\n");
         return 1;
     }
     const std::string folder = argv[1];
@@ -137,6 +163,10 @@ int main(int argc, char* argv[])
         }
     }
     written += writeDamagedSeeds(folder);
+    const int pngSeeds = writePngSeeds(folder, argc - 2, argv + 2);
+    if (pngSeeds < 0)
+        return 1;
+    written += pngSeeds;
     std::printf("%d seeds written to %s\n", written, folder.c_str());
     return 0;
 }
