@@ -15,10 +15,7 @@ bool Picture::saveGp32(const char* path) const
     for (std::size_t first = 0; first < total && !out.failed(); first += chunkPixels) {
         const std::size_t count = std::min(chunkPixels, total - first);
         std::uint8_t* bytes = out.room(2 * count);
-        encoder.encode(first, count, [bytes](std::size_t i, Gp32Color word) {
-            bytes[2 * i] = static_cast<std::uint8_t>(word);
-            bytes[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
-        });
+        encoder.encodeLittleEndian(first, count, bytes);
         out.commit(2 * count);
     }
     return !out.close();
