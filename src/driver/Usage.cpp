@@ -12,12 +12,14 @@ namespace {
 
 // Plain ASCII, so that it reads the same in every console code page.
 constexpr const char usage[] =
-    "Usage: gp32conv -i SOURCE.bmp -o TARGET [-fLETTERS]\n"
+    "Usage: gp32conv -i SOURCE -o TARGET [-fLETTERS]\n"
     "                [-t NAME | -8 [-r] [-pgp32 PALETTE]]\n"
     "       gp32conv --help | --version\n"
     "\n"
-    "Converts one uncompressed Windows bitmap into data for the GP32 console.\n"
-    "Depths 8, 24 and 32 bits are converted; other depths give fixed colours.\n"
+    "Converts one uncompressed Windows bitmap, or a PNG of any kind, into data\n"
+    "for the GP32 console. Bitmaps of 8, 24 and 32 bits are converted; other\n"
+    "depths give fixed colours. A palette PNG is read as an 8-bit bitmap, others\n"
+    "as 24 bits, or 32 with alpha or transparency (16-bit samples: high byte).\n"
     "One output is written to TARGET:\n"
     "  (default)    raw GP32 picture: a 16-bit little-endian word per pixel,\n"
     "               red 15-11, green 10-6, blue 5-1, bit 0 set when alpha > 128\n"
@@ -25,7 +27,7 @@ constexpr const char usage[] =
     "  -8           the 8-bit palette indices of a palettized picture\n"
     "\n"
     "Options:\n"
-    "  -i FILE      source bitmap (required)\n"
+    "  -i FILE      source bitmap or PNG, told apart by content (required)\n"
     "  -o FILE      target file (required); created or truncated\n"
     "  -fLETTERS    transforms in order, no space after -f: L quarter turn left,\n"
     "               R right, X mirror left-right, Y reverse the rows. Without -f\n"
@@ -47,7 +49,7 @@ constexpr const char usage[] =
     "output could not be written.\n"
     "\n"
     "Example: gp32conv -i title.bmp -o title.gp32\n"
-    "See gp32conv(1) for the file formats; gp32view turns outputs back into BMP.\n";
+    "See gp32conv(1) for the file formats; gp32view draws outputs as BMP or PNG.\n";
 
 }  // namespace
 
