@@ -5,9 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #if defined(GP32CONV_HAVE_PNG)
 #include <spng.h>
@@ -223,6 +229,26 @@ TEST_F(PngSource, APngIsToldByItsSignatureWhateverItsName)
     EXPECT_FALSE(loaded.failed);
     EXPECT_EQ(loaded.output, "Loading a 13x7 24bits (0 colors) picture...\n");
 }
+
+#if !defined(_WIN32)
+// A pipe cannot seek: its bytes are held in memory and read from there.
+TEST_F(PngSource, APngThroughAPipeGivesTheOutputOfTheFile)
+{
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const Bytes file = readBytes(fixture("palette4-levels-adam7.png"));
+    std::thread writer([&] {
+        std::ofstream out(pipe, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    });
+    const RunResult fromPipe = runConverterWith({"-i", pipe, "-o", dir.file("pipe.gp32")});
+    writer.join();
+    const RunResult fromFile = runConverterWith({"-i", fixture("palette4-levels-adam7.png"), "-o", dir.file("file.gp32")});
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.output;
+    EXPECT_EQ(fromPipe.output, fromFile.output);
+    EXPECT_EQ(readBytes(dir.file("pipe.gp32")), readBytes(dir.file("file.gp32")));
+}
+#endif
 
 #if defined(GP32CONV_HAVE_PNG)
 
