@@ -19,6 +19,7 @@
 
 #include "FuzzInput.h"
 #include "driver/RunSequence.h"
+#include "support/PngChunks.h"
 #include "support/ReferenceRunLength.h"
 
 namespace {
@@ -295,6 +296,16 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     return 0;
 }
 
+// The file with every whole chunk's checksum computed afresh.
+std::vector<std::uint8_t> withPngChecksumsFixed(const std::uint8_t* file, std::size_t size)
+{
+    std::vector<std::uint8_t> fixed(file, file + size);
+    for (const png::Chunk& chunk : png::chunksOf(fixed))
+        if (chunk.end() <= fixed.size())
+            png::fixCrc(fixed, chunk);
+    return fixed;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < fuzzinput::optionBytes)
@@ -306,7 +317,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (claimsTooMuch(header))
         return -1;  // not added to the corpus
 
-    writeSource(bitmap, bitmapSize);
+    if (header.png && options.fixPngChecksums) {
+        const std::vector<std::uint8_t> fixed = withPngChecksumsFixed(bitmap, bitmapSize);
+        writeSource(fixed.data(), fixed.size());
+    } else {
+        writeSource(bitmap, bitmapSize);
+    }
     removeOutputs();
     const bool runLength = isRunLength(options.output);
     if (runLength)

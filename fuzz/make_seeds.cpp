@@ -45,10 +45,10 @@ std::vector<std::uint8_t> paletteTriples(int entries)
 
 // Writes one seed: the option bytes, then the bitmap file.
 void writeSeed(const std::string& path, OutputKind kind, bool defaultFlip, const std::uint8_t (&letters)[4],
-               const std::vector<std::uint8_t>& file)
+               const std::vector<std::uint8_t>& file, bool fixPngChecksums = false)
 {
     std::uint8_t options[fuzzinput::optionBytes];
-    fuzzinput::encodeOptions(options, kind, defaultFlip, letters);
+    fuzzinput::encodeOptions(options, kind, defaultFlip, letters, fixPngChecksums);
     std::vector<std::uint8_t> input(options, options + fuzzinput::optionBytes);
     input.insert(input.end(), file.begin(), file.end());
     writeBytes(path, input);
@@ -107,7 +107,8 @@ int writeDamagedSeeds(const std::string& folder)
 
 }  // namespace
 
-// The PNG files as they are, each behind the next output kind and letters.
+// The PNG files as they are, each behind the next output kind and letters;
+// every other one asks for its checksums to be made right.
 int writePngSeeds(const std::string& folder, int count, char* names[])
 {
     const std::uint8_t letterSets[][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {3, 4, 0, 0}, {2, 2, 7, 0}};
@@ -123,7 +124,7 @@ int writePngSeeds(const std::string& folder, int count, char* names[])
         base = base.substr(0, base.rfind(".png"));
         const auto kind = static_cast<OutputKind>(i % fuzzinput::outputKindCount);
         writeSeed(folder + "/png-" + base + "-" + kindNames[static_cast<int>(kind)] + ".bin", kind, i % 3 == 0,
-                  letterSets[i % 4], file);
+                  letterSets[i % 4], file, i % 2 == 0);
     }
     return count;
 }
