@@ -163,13 +163,13 @@ bool fits(const spng_ihdr& header, std::uint64_t bytesPerPixel)
            std::uint64_t{header.width} * header.height <= largestPictureBytes / bytesPerPixel;
 }
 
-bool refuseUnreadable(const char* path, int error)
+[[nodiscard]] bool refuseUnreadable(const char* path, int error)
 {
     std::printf("ERREUR : '%s' : PNG illisible (%s).\n", path, spng_strerror(error));
     return true;
 }
 
-bool refuseTooLarge(const char* path, const spng_ihdr& header)
+[[nodiscard]] bool refuseTooLarge(const char* path, const spng_ihdr& header)
 {
     // Both sides are below 2^31: libspng refuses larger ones as invalid.
     std::printf("ERREUR : '%s' : image trop grande (%dx%d).\n", path, static_cast<int>(header.width),
@@ -179,7 +179,7 @@ bool refuseTooLarge(const char* path, const spng_ihdr& header)
 
 // The palette as a bitmap would hold it: PLTE's colours, then zeros; the
 // alpha of each entry only when there is a tRNS chunk, opaque beyond it.
-bool takePalette(const spng_plte& plte, const spng_trns* transparency, Picture& picture)
+[[nodiscard]] bool takePalette(const spng_plte& plte, const spng_trns* transparency, Picture& picture)
 {
     picture.palette.reset(new (std::nothrow) PaletteEntry[paletteEntryCount]());
     if (!picture.palette)

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool refuse(const char* path)
+[[nodiscard]] bool refuse(const char* path)
 {
     complain("cannot write '%s': this gp32view was built without PNG support; name a .bmp output", path);
     return true;
@@ -56,7 +56,7 @@ int writeToFile(spng_ctx* /*context*/, void* user, void* bytes, std::size_t leng
 // The header, palette and image of a PNG whose rows `nextRow` supplies,
 // top row first, into a buffer of `rowBytes`.
 template <typename NextRow>
-bool encode(const char* path, const spng_ihdr& header, const spng_plte* palette, std::size_t rowBytes,
+[[nodiscard]] bool encode(const char* path, const spng_ihdr& header, const spng_plte* palette, std::size_t rowBytes,
             NextRow nextRow)
 {
     Context context(spng_ctx_new(SPNG_CTX_ENCODER));
