@@ -7,9 +7,13 @@
 //   8runs   8-bit, runs of 16 to 1024 equal indices (the run-length path)
 //   24pal200  24-bit, every pixel drawn at random from 200 colours that are
 //           200 different GP32 colours (the palette -8 builds)
+//   png24   an RGB PNG of smooth gradients with 3 bits of noise in each
+//           channel, as a photograph compresses (built with libspng only)
+//   png8    an 8-bit palette PNG of the 8runs indices, as flat art compresses
 // The header and palette come from the test suite's BitmapBuilder; the rows
 // are generated and written a block at a time, so that a 192 MiB picture
-// costs a fraction of a second and little memory.
+// costs a fraction of a second and little memory. A PNG is encoded row by
+// row with libspng's default compression.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,10 @@
 #include <vector>
 
 #include "support/BitmapBuilder.h"
+
+#if defined(GP32CONV_HAVE_PNG)
+#include <spng.h>
+#endif
 
 namespace {
 
@@ -110,9 +118,81 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_bench_input 24|32|8noise|8runs|24pal200 WIDTH HEIGHT OUTPUT.bmp\n");
+    std::fprintf(stderr, "usage: make_bench_input 24|32|8noise|8runs|24pal200|png24|png8 WIDTH HEIGHT OUTPUT\n");
     return 2;
 }
+
+#if defined(GP32CONV_HAVE_PNG)
+
+// One row of the photograph-like picture: gradients across and down, and
+// the low 3 bits of each channel drawn at random.
+void gradientRow(Noise& noise, std::uint8_t* row, std::size_t width, std::size_t y, std::size_t height)
+{
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint64_t draw = noise.next();
+        row[3 * x] = static_cast<std::uint8_t>(x * 224 / width + (draw & 7));
+        row[3 * x + 1] = static_cast<std::uint8_t>(y * 224 / height + ((draw >> 3) & 7));
+        row[3 * x + 2] = static_cast<std::uint8_t>((x + y) * 224 / (width + height) + ((draw >> 6) & 7));
+    }
+}
+
+int writePng(const std::string& kind, std::int32_t width, std::int32_t height, const char* path)
+{
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) {
+        std::perror(path);
+        return 1;
+    }
+    Noise noise(0x706E6762656E6368ull ^ std::uint64_t(width) * 65536 ^ std::uint64_t(height));
+    Runs runs(noise);
+    const bool palette = kind == "png8";
+    spng_ctx* context = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_png_file(context, out);
+    spng_ihdr header{};
+    header.width = std::uint32_t(width);
+    header.height = std::uint32_t(height);
+    header.bit_depth = 8;
+    header.color_type = palette ? SPNG_COLOR_TYPE_INDEXED : SPNG_COLOR_TYPE_TRUECOLOR;
+    int error = spng_set_ihdr(context, &header);
+    if (palette && error == 0) {
+        spng_plte plte{};
+        plte.n_entries = 256;
+        for (spng_plte_entry& entry : plte.entries) {
+            const std::uint64_t draw = noise.next();
+            entry.red = std::uint8_t(draw);
+            entry.green = std::uint8_t(draw >> 8);
+            entry.blue = std::uint8_t(draw >> 16);
+        }
+        error = spng_set_plte(context, &plte);
+    }
+    if (error == 0)
+        error = spng_encode_image(context, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    const std::size_t rowBytes = std::size_t(width) * (palette ? 1 : 3);
+    std::vector<std::uint8_t> row(rowBytes);
+    for (std::int32_t y = 0; error == 0 && y < height; ++y) {
+        if (palette)
+            runs.fill(row.data(), rowBytes);
+        else
+            gradientRow(noise, row.data(), std::size_t(width), std::size_t(y), std::size_t(height));
+        error = spng_encode_row(context, row.data(), rowBytes);
+    }
+    spng_ctx_free(context);
+    if (std::fclose(out) != 0 || error != SPNG_EOI) {
+        std::fprintf(stderr, "make_bench_input: could not write %s: %s\n", path, spng_strerror(error));
+        return 1;
+    }
+    return 0;
+}
+
+#else
+
+int writePng(const std::string& /*kind*/, std::int32_t /*width*/, std::int32_t /*height*/, const char* /*path*/)
+{
+    std::fprintf(stderr, "make_bench_input: built without libspng, no PNG\n");
+    return 2;
+}
+
+#endif
 
 bool parseSize(const char* text, std::int32_t& value)
 {
@@ -134,6 +214,8 @@ int main(int argc, char* argv[])
     std::int32_t width = 0, height = 0;
     if (!parseSize(argv[2], width) || !parseSize(argv[3], height))
         return usage();
+    if (kind == "png24" || kind == "png8")
+        return writePng(kind, width, height, argv[4]);
     const std::uint16_t depth = kind == "24" || kind == "24pal200" ? 24 : kind == "32" ? 32 : 8;
     if (depth == 8 && kind != "8noise" && kind != "8runs")
         return usage();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Times gp32conv on large pictures against `cat` of the same input, the I/O
-# floor of the machine, in one hyperfine run per case so that the two figures
-# are measured side by side. Prints a table with the ratio and peak memory.
+# Times gp32conv on large pictures against a floor for the same input, in one
+# hyperfine run per case so that the two figures are measured side by side:
+# `cat` of a bitmap, the I/O floor of the machine, or for a PNG `png_floor`,
+# libspng alone decoding it into one buffer. Prints a table with the ratio
+# and the peak memory of both.
 #
 #   bench/run.sh [--quick] [--build DIR] [--scratch DIR] [--runs N]
 #
@@ -54,9 +56,15 @@ fi
 
 echo "Building gp32conv and make_bench_input in $build ..." >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target gp32conv make_bench_input -j >/dev/null
+# The PNG cases need a build with libspng (GP32CONV_PNG).
+png=0
+grep -q '^GP32CONV_PNG_BUILT:INTERNAL=ON$' "$build/CMakeCache.txt" && png=1
+targets=(gp32conv make_bench_input)
+[ "$png" = 1 ] && targets+=(png_floor)
+cmake --build "$build" --target "${targets[@]}" -j >/dev/null
 converter="$build/gp32conv"
 maker="$build/bench/make_bench_input"
+png_floor="$build/bench/png_floor"
 
 if [ -z "$scratch_parent" ]; then
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_parent=/dev/shm; else scratch_parent=${TMPDIR:-/tmp}; fi
@@ -78,9 +86,15 @@ echo "Making the pictures in $scratch ..." >&2
 "$maker" 8runs "$side" "$side" "$scratch/runs8.bmp"
 "$maker" 24 "$odd_w" "$odd_h" "$scratch/rgb24-odd.bmp"
 "$maker" 24pal200 "$side" "$side" "$scratch/pal200.bmp"
+if [ "$png" = 1 ]; then
+  "$maker" png24 "$side" "$side" "$scratch/rgb.png"
+  "$maker" png8 "$side" "$side" "$scratch/palette.png"
+fi
 
 # name | input | options | width | height | bytes per pixel | ratio target | rotation (1: two buffers)
-#   | index bytes per pixel held beside the buffer (a palette built by -8)
+#   | index bytes per pixel held beside the buffer (a palette built by -8) | floor
+# The floor is cat unless named; against png_floor the memory limit is the
+# floor's own peak + 8 MiB.
 built_palette="$scratch/pal200.pal"
 cases=(
   "raw-24-${big}x${big}|rgb24-big.bmp||$big|$big|3|1.8|0|0"
@@ -92,6 +106,20 @@ cases=(
   "rle-8runs-${side}x${side}|runs8.bmp|-8 -r|$side|$side|1|4.5|0|0"
   "palettize-24-${side}x${side}|pal200.bmp|-8 -r -pgp32 $built_palette|$side|$side|3|3.0|0|1"
 )
+if [ "$png" = 1 ]; then
+  cases+=(
+    "png-rgb-${side}x${side}|rgb.png||$side|$side|3|1.3|0|0|png"
+    "png-palette-${side}x${side}|palette.png||$side|$side|1|1.3|0|0|png"
+  )
+else
+  echo "This build reads no PNG (GP32CONV_PNG): the PNG cases are left out." >&2
+fi
+
+peak_bytes() {
+  # shellcheck disable=SC2068
+  /usr/bin/time -v "$@" 2>&1 >/dev/null |
+    awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 * 1024 }'
+}
 
 mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
@@ -99,36 +127,46 @@ mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 failures=0
 rows=()
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name input options width height bpp target rotation held <<<"$entry"
+  IFS='|' read -r name input options width height bpp target rotation held floor <<<"$entry"
+  floor=${floor:-cat}
   in="$scratch/$input"
   out="$scratch/out.$name"
+  if [ "$floor" = png ]; then
+    floor_command="'$png_floor' '$in'"
+    floor_run=("$png_floor" "$in")
+  else
+    floor_command="cat '$in' > '$scratch/cat.out'"
+    floor_run=(cat "$in")
+  fi
   echo "Timing $name ..." >&2
   # $options is split on purpose: it holds separate arguments.
   # shellcheck disable=SC2086
   if ! hyperfine --style none --warmup 2 --runs "$runs" --export-csv "$scratch/$name.csv" \
     -n gp32conv "'$converter' -i '$in' -o '$out' $options" \
-    -n cat "cat '$in' > '$scratch/cat.out'" >"$scratch/hyperfine.log" 2>&1; then
+    -n "$floor" "$floor_command" >"$scratch/hyperfine.log" 2>&1; then
     sed 's/^/    /' "$scratch/hyperfine.log" >&2
     failures=$((failures + 1))
-    rows+=("$(printf '%-22s %9s %9s %7s %6s %9s %9s %12s  %s' "$name" - - - "$target" - - - FAILED)")
+    rows+=("$(printf '%-24s %-5s %9s %9s %7s %6s %9s %9s %9s %12s  %s' "$name" "$floor" - - - "$target" - - - - FAILED)")
     continue
   fi
   # CSV columns: command,mean,stddev,median,...
   conv_s=$(awk -F, '$1 == "gp32conv" { print $4 }' "$scratch/$name.csv")
-  cat_s=$(awk -F, '$1 == "cat" { print $4 }' "$scratch/$name.csv")
-  ratio=$(awk -v a="$conv_s" -v b="$cat_s" 'BEGIN { printf "%.2f", a / b }')
+  floor_s=$(awk -F, -v f="$floor" '$1 == f { print $4 }' "$scratch/$name.csv")
+  ratio=$(awk -v a="$conv_s" -v b="$floor_s" 'BEGIN { printf "%.2f", a / b }')
 
   # shellcheck disable=SC2086
-  rss_kib=$(/usr/bin/time -v "$converter" -i "$in" -o "$out" $options 2>&1 >/dev/null |
-    awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
+  rss=$(peak_bytes "$converter" -i "$in" -o "$out" $options)
+  floor_rss=$(peak_bytes "${floor_run[@]}")
   written=$(stat -c %s "$out")
-  buffer=$((width * height * bpp))
-  limit=$(((rotation + 1) * buffer + width * height * held + 8 * 1048576))
-  rss=$((rss_kib * 1024))
+  if [ "$floor" = png ]; then
+    limit=$((floor_rss + 8 * 1048576))
+  else
+    limit=$(((rotation + 1) * width * height * bpp + width * height * held + 8 * 1048576))
+  fi
 
   verdict=ok
   case "$name" in
-    raw-*|rotate-*) [ "$written" = $((2 * width * height)) ] || verdict="WRONG SIZE" ;;
+    raw-*|rotate-*|png-*) [ "$written" = $((2 * width * height)) ] || verdict="WRONG SIZE" ;;
     palettize-*) { [ "$written" -gt 0 ] && [ "$(stat -c %s "$built_palette")" = 512 ]; } || verdict="NO PALETTE" ;;
     *) [ "$written" -gt 0 ] || verdict="EMPTY OUTPUT" ;;
   esac
@@ -137,15 +175,16 @@ for entry in "${cases[@]}"; do
     awk -v r="$ratio" -v t="$target" 'BEGIN { exit !(r <= t) }' || verdict="SLOW"
   fi
   [ "$verdict" = ok ] || failures=$((failures + 1))
-  rows+=("$(printf '%-22s %9.4f %9.4f %7s %6s %9s %9s %12s  %s' "$name" "$conv_s" "$cat_s" "$ratio" \
-    "$target" "$(mib "$rss")" "$(mib "$limit")" "$written" "$verdict")")
+  rows+=("$(printf '%-24s %-5s %9.4f %9.4f %7s %6s %9s %9s %9s %12s  %s' "$name" "$floor" "$conv_s" "$floor_s" \
+    "$ratio" "$target" "$(mib "$rss")" "$(mib "$floor_rss")" "$(mib "$limit")" "$written" "$verdict")")
 done
 
 echo
-printf '%-22s %9s %9s %7s %6s %9s %9s %12s  %s\n' case gp32conv_s cat_s ratio target peak_MiB limit_MiB bytes_out verdict
+printf '%-24s %-5s %9s %9s %7s %6s %9s %9s %9s %12s  %s\n' case floor gp32conv_s floor_s ratio target peak_MiB floor_MiB limit_MiB \
+  bytes_out verdict
 for row in "${rows[@]}"; do echo "$row"; done
 echo
-echo "Medians of $runs runs each; ratio = gp32conv / cat from the same hyperfine run."
+echo "Medians of $runs runs each; ratio = gp32conv / floor from the same hyperfine run."
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) missed a target."
   exit 1

@@ -1,5 +1,5 @@
-// libFuzzer target: the whole conversion, from a bitmap file to each kind of
-// output, through the same run sequence as the program. Besides the crashes
+// libFuzzer target: the whole conversion, from a bitmap or PNG file to each
+// kind of output, through the same run sequence as the program. Besides the crashes
 // and faults that the sanitizers catch, it checks what every run leaves on
 // disk against a model of the reader written here from the header rules: a
 // failed run (a refused source, a cut run-length stream, -8 on a picture of
@@ -25,6 +25,7 @@
 
 #include "FuzzInput.h"
 #include "driver/RunSequence.h"
+#include "support/PngChunks.h"
 #include "support/ReferenceBitmapRunLength.h"
 #include "support/ReferenceRunLength.h"
 
@@ -34,10 +35,11 @@ using fuzzinput::OutputKind;
 
 // A run-length header may claim up to 2 GiB of pixels from a stream of a few
 // bytes, and the reader takes it (a stream that ends the picture at once is
-// whole). Such inputs that claim more than this are skipped, so that the
-// fuzzer's memory and time per run stay small; uncompressed files need not
-// be, as the reader refuses them unless the file holds every pixel byte.
-constexpr std::uint64_t largestRunLengthPixels = std::uint64_t{1} << 20;
+// whole); a PNG header may claim as much before its data runs out. Such
+// inputs that claim more than this many bytes of pixels are skipped, so that
+// the fuzzer's memory and time per run stay small; uncompressed files need
+// not be, as the reader refuses them unless the file holds every pixel byte.
+constexpr std::uint64_t largestClaimedBytes = std::uint64_t{1} << 20;
 constexpr std::size_t headerBytes = 54;
 
 struct Paths {
@@ -108,8 +110,10 @@ std::uint32_t littleEndian32(const std::uint8_t* bytes)
 }
 
 // What the reader must make of a file, from the header rules, read here
-// independently of the reader.
+// independently of the reader. Whether a PNG decodes is only known from the
+// run.
 struct Header {
+    bool png = false;
     bool refused = true;
     bool runLength = false;
     bool topDown = false;
@@ -123,12 +127,37 @@ struct Header {
     std::uint64_t storedRowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
 };
 
-Header headerOf(const std::uint8_t* bitmap, std::size_t size)
+std::uint32_t bigEndian32(const std::uint8_t* bytes)
+{
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+           std::uint32_t{bytes[3]};
+}
+
+// A PNG's IHDR, where it would be: its sides, and a palette (colour type 3)
+// or not, as many bytes a pixel as any PNG of its kind may take (4 with
+// tRNS). Sides above 2^31-1 are refused by any reader.
+constexpr std::uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t pngHeaderEnd = 8 + 8 + 13;
+
+Header pngHeaderOf(const std::uint8_t* file, std::size_t size)
 {
     Header header;
-    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (size >= 8 && std::memcmp(bitmap, png, 8) == 0)
-        return header;  // no PNG reader yet: refused as not a bitmap
+    header.png = true;
+    if (size < pngHeaderEnd)
+        return header;
+    const std::uint32_t width = bigEndian32(file + 16), height = bigEndian32(file + 20);
+    header.width = width;
+    header.rows = height;
+    header.bitsPerPixel = file[25] == 3 ? 8 : 32;
+    header.refused = width > 0x7FFFFFFF || height > 0x7FFFFFFF;
+    return header;
+}
+
+Header headerOf(const std::uint8_t* bitmap, std::size_t size)
+{
+    if (size >= sizeof pngSignature && std::memcmp(bitmap, pngSignature, sizeof pngSignature) == 0)
+        return pngHeaderOf(bitmap, size);
+    Header header;
     if (size < headerBytes || bitmap[0] != 'B' || bitmap[1] != 'M')
         return header;
     const std::uint32_t infoHeaderSize = littleEndian32(bitmap + 14);
@@ -358,7 +387,7 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, i
     const std::vector<std::uint8_t> plain = isRunLength(kind) ? contentsOf(paths.plain) : stream;
     // One index per pixel, from the file or from a palette built for it.
     expect(plain.size() == header.pixelCount(), "the plain stream holds one byte per pixel");
-    if (header.palettized()) {
+    if (header.palettized() && !header.png) {
         std::vector<std::uint8_t> expected = indices;
         if (orderAsAsked(options, std::size_t(header.width), expected))
             expect(plain == expected, "the plain stream holds the indices the file stores");
@@ -397,6 +426,16 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     return 0;
 }
 
+// The file with every whole chunk's checksum computed afresh.
+std::vector<std::uint8_t> withPngChecksumsFixed(const std::uint8_t* file, std::size_t size)
+{
+    std::vector<std::uint8_t> fixed(file, file + size);
+    for (const png::Chunk& chunk : png::chunksOf(fixed))
+        if (chunk.end() <= fixed.size())
+            png::fixCrc(fixed, chunk);
+    return fixed;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < fuzzinput::optionBytes)
@@ -405,13 +444,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* bitmap = data + fuzzinput::optionBytes;
     const std::size_t bitmapSize = size - fuzzinput::optionBytes;
     const Header header = headerOf(bitmap, bitmapSize);
-    if (!header.refused && header.runLength && header.pixelCount() > largestRunLengthPixels)
+    // A run-length stream or a PNG may claim far more pixels than its bytes
+    // hold; an uncompressed bitmap must hold its pixels.
+    if (!header.refused && (header.runLength || header.png) &&
+        header.pixelCount() * (header.bitsPerPixel > 8 ? header.bitsPerPixel / 8 : 1) > largestClaimedBytes)
         return -1;  // not added to the corpus
+    if (!header.refused && header.png && (header.width > (1u << 20) || header.rows > (1u << 20)))
+        return -1;
     bool cut = false;
-    const std::vector<std::uint8_t> indices =
-        !header.refused && header.palettized() ? indicesOf(header, bitmap, bitmapSize, cut) : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> indices = !header.refused && !header.png && header.palettized()
+                                                  ? indicesOf(header, bitmap, bitmapSize, cut)
+                                                  : std::vector<std::uint8_t>{};
 
-    writeSource(bitmap, bitmapSize);
+    if (header.png && options.fixPngChecksums) {
+        const std::vector<std::uint8_t> fixed = withPngChecksumsFixed(bitmap, bitmapSize);
+        writeSource(fixed.data(), fixed.size());
+    } else {
+        writeSource(bitmap, bitmapSize);
+    }
     removeOutputs();
     const bool runLength = isRunLength(options.output);
     if (runLength)
@@ -421,7 +471,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every output of these runs fails or succeeds with the run as a whole.
     if (status == 1)
         expect(!exists(paths.target) && !exists(paths.palette), "a failed run leaves no output file");
-    if (header.refused || cut) {
+    // A PNG is refused when it does not decode, which only the run tells:
+    // the converter then writes nothing at all.
+    if (header.refused || cut || (header.png && status == 1 && !exists(paths.target))) {
         expect(status == 1, "a refused source fails the run");
         expect(!exists(paths.plain), "a refused source leaves no output file");
         return 0;

@@ -2,13 +2,18 @@
 // valid bitmap for each depth and information-header size, each layout the
 // reader knows (run-length streams, channel masks, top-down rows) and damaged
 // files of every kind it refuses, each behind option bytes that pick an
-// output kind and a transform list; for the run-length target, streams that
+// output kind and a transform list, then each PNG file named after the
+// folders, behind options in turn; for the run-length target, streams that
 // use every code.
-//   make_fuzz_seeds FOLDER [RUN_LENGTH_FOLDER]
-// The seeds in fuzz/corpus/ and fuzz/corpus-rle/ were made with it; rerun it
-// after changing an input layout (FuzzInput.h, rle_fuzzer.cpp).
+//   make_fuzz_seeds FOLDER [RUN_LENGTH_FOLDER [PNG...]]
+// The seeds in fuzz/corpus/ and fuzz/corpus-rle/ were made with it, run from
+// the source folder, the PNG ones from the test fixtures:
+//   make_fuzz_seeds fuzz/corpus fuzz/corpus-rle $(cat fuzz/png-seeds.txt)
+// Rerun it after changing an input layout (FuzzInput.h, rle_fuzzer.cpp).
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -56,10 +61,10 @@ Bytes paletteTriples(int entries)
 
 // Writes one seed: the option bytes, then the bitmap file.
 void writeSeed(const std::string& path, OutputKind kind, bool defaultFlip, const std::uint8_t (&letters)[4],
-               const Bytes& file)
+               const Bytes& file, bool fixPngChecksums = false)
 {
     std::uint8_t options[fuzzinput::optionBytes];
-    fuzzinput::encodeOptions(options, kind, defaultFlip, letters);
+    fuzzinput::encodeOptions(options, kind, defaultFlip, letters, fixPngChecksums);
     Bytes input(options, options + fuzzinput::optionBytes);
     input.insert(input.end(), file.begin(), file.end());
     writeBytes(path, input);
@@ -279,19 +284,47 @@ int writeRunLengthSeeds(const std::string& folder)
     return written;
 }
 
+// The PNG files as they are, each behind the next output kind and letters;
+// every other one asks for its checksums to be made right.
+int writePngSeeds(const std::string& folder, int count, char* names[])
+{
+    const std::uint8_t letterSets[][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {3, 4, 0, 0}, {2, 2, 7, 0}};
+    for (int i = 0; i < count; ++i) {
+        std::ifstream in(names[i], std::ios::binary);
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && !in.eof()) {
+            std::printf("cannot read %s\n", names[i]);
+            return -1;
+        }
+        std::string base = names[i];
+        base = base.substr(base.find_last_of('/') + 1);
+        base = base.substr(0, base.rfind(".png"));
+        const auto kind = static_cast<OutputKind>(i % fuzzinput::outputKindCount);
+        writeSeed(folder + "/png-" + base + "-" + kindNames[static_cast<int>(kind)] + ".bin", kind, i % 3 == 0,
+                  letterSets[i % 4], file, i % 2 == 0);
+    }
+    return count;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2 && argc != 3) {
-        std::printf("usage: make_fuzz_seeds FOLDER [RUN_LENGTH_FOLDER]\n");
+    if (argc < 2) {
+        std::printf("usage: make_fuzz_seeds FOLDER [RUN_LENGTH_FOLDER [PNG...]]\n");
         return 1;
     }
     const int written = writeConversionSeeds(argv[1]);
     std::printf("%d seeds written to %s\n", written, argv[1]);
-    if (argc == 3) {
+    if (argc >= 3) {
         const int runLength = writeRunLengthSeeds(argv[2]);
         std::printf("%d seeds written to %s\n", runLength, argv[2]);
+    }
+    if (argc > 3) {
+        const int png = writePngSeeds(argv[1], argc - 3, argv + 3);
+        if (png < 0)
+            return 1;
+        std::printf("%d PNG seeds written to %s\n", png, argv[1]);
     }
     return 0;
 }

@@ -15,6 +15,14 @@
 
 namespace {
 
+// A PNG that ends early is told from any bitmap by its signature, and then
+// refused as a PNG.
+#if defined(GP32CONV_HAVE_PNG)
+const std::string cutPng = ": PNG illisible (end of stream).\n";
+#else
+const std::string cutPng = "est un PNG : ce gp32conv a \xE9t\xE9 construit sans lecture PNG.\n";
+#endif
+
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string paletteNote = "Reading palette...\n";
@@ -121,7 +129,7 @@ TEST(HostileSource, RefusedFilesFailWithTheirReasonAndLeaveNoFile)
         std::string reason;  // after "ERREUR : 'source' "
     };
     const Case cases[] = {
-        {"a PNG file", png, "n'est pas un bitmap.\n"},
+        {"a PNG cut after its header", png, cutPng},
         {"empty file", {}, "est trop court pour \xEAtre un bitmap.\n"},
         {"53 bytes", resized(compressed(1, 1, 24, 0), 53), "est trop court pour \xEAtre un bitmap.\n"},
         {"damaged signature", damagedSignature, "n'est pas un bitmap.\n"},

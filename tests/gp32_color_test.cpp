@@ -48,6 +48,12 @@ TEST(Gp32Color, ColorAtReadsEachDepthItsOwnWay)
     const PixelColor fromPalette = colorAt(eight, 0, 1);
     EXPECT_EQ((std::vector<int>{fromPalette.blue, fromPalette.green, fromPalette.red, fromPalette.alpha}),
               (std::vector<int>{10, 20, 30, 255}));
+    // A palette with alpha of its own (a PNG's tRNS) gives each entry's alpha.
+    eight.paletteAlpha = std::make_unique<std::uint8_t[]>(paletteEntryCount);
+    eight.paletteAlpha[200] = 128;
+    eight.paletteAlpha[0] = 129;
+    EXPECT_EQ(colorAt(eight, 0, 1).alpha, 128);
+    EXPECT_EQ(colorAt(eight, 0, 0).alpha, 129);
 
     const Picture rgb = pictureInMemory(1, 2, 24, {1, 2, 3, 4, 5, 6});
     const PixelColor second = colorAt(rgb, 1, 0);
@@ -149,7 +155,9 @@ TEST(Gp32Color, EncoderGivesTheValuesOfColorAtAtEveryDepth)
                                   WordChannels::ofMasks(0x0F00, 0x00F0, 0x000F, 0xF000),
                                   WordChannels::ofMasks(0x7C00, 0x03E0, 0x001F, 0x8000),
                                   WordChannels::ofMasks(0x00FF, 0xFF00, 0, 0x0003)};
-    for (int depth : {8, 24, 32, 16, 4, 2, 1}) {
+    // 8 twice: the second time with an alpha for each palette entry.
+    int round = 0;
+    for (int depth : {8, 8, 24, 32, 16, 4, 2, 1}) {
         for (const WordChannels& channels : masks) {
             if (depth != 16 && &channels != masks)
                 continue;
@@ -163,6 +171,11 @@ TEST(Gp32Color, EncoderGivesTheValuesOfColorAtAtEveryDepth)
                 for (int i = 0; i < paletteEntryCount; ++i)
                     picture.palette[i] = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
                                           std::uint8_t(random())};
+            if (depth == 8 && round++ == 1) {
+                picture.paletteAlpha = std::make_unique<std::uint8_t[]>(paletteEntryCount);
+                for (int i = 0; i < paletteEntryCount; ++i)
+                    picture.paletteAlpha[i] = std::uint8_t(random());
+            }
             expectEncoderMatchesColorAt<Gp32Encoding>(picture);
             expectEncoderMatchesColorAt<Rgb565Encoding>(picture);
         }

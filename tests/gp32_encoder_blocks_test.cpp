@@ -71,3 +71,37 @@ TEST(EncoderBlocks, WindowsAcrossBlockEndsGiveTheValuesOfColorAt)
         }
     }
 }
+
+// The raw writer's little-endian words, eight pixels at a time at 8 bits:
+// windows that start and end inside a group of eight, as well as the depths
+// that go through encode(), give the bytes of encode() word by word.
+TEST(EncoderBlocks, LittleEndianWordsAreTheEncodedValuesLowByteFirst)
+{
+    struct Window {
+        std::size_t first, count;
+    };
+    const Window windows[] = {{0, 7500}, {0, 8}, {0, 7}, {1, 8}, {3, 13}, {7491, 9}, {7499, 1}, {5, 0}};
+    for (int depth : {8, 24, 32, 16}) {
+        Picture picture = noisePicture(2500, 3, depth);
+        if (depth == 8) {
+            picture.palettized = true;
+            picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
+            picture.paletteAlpha = std::make_unique<std::uint8_t[]>(paletteEntryCount);
+            for (int i = 0; i < paletteEntryCount; ++i) {
+                picture.palette[i] = {std::uint8_t(i * 5), std::uint8_t(i), std::uint8_t(255 - i * 3), 0};
+                picture.paletteAlpha[i] = std::uint8_t(i);
+            }
+        }
+        const PixelEncoder<Gp32Encoding> encoder(picture.format());
+        for (const Window& w : windows) {
+            const std::uint8_t* pixels = picture.pixels.data() + w.first * std::size_t(picture.bytesPerPixel);
+            std::vector<std::uint8_t> expected(2 * w.count + 2, 0xEE), got(2 * w.count + 2, 0xEE);
+            encoder.encode(pixels, w.count, [&](std::size_t i, std::uint16_t v) {
+                expected[2 * i] = std::uint8_t(v);
+                expected[2 * i + 1] = std::uint8_t(v >> 8);
+            });
+            encoder.encodeLittleEndian(pixels, w.count, got.data());
+            ASSERT_EQ(got, expected) << "depth " << depth << ", window " << w.first << "+" << w.count;
+        }
+    }
+}

@@ -13,6 +13,14 @@
 
 namespace {
 
+// A PNG that ends early is told from any bitmap by its signature, and then
+// refused as a PNG.
+#if defined(GP32CONV_HAVE_PNG)
+const std::string cutPng = ": PNG illisible (end of stream).\n";
+#else
+const std::string cutPng = "est un PNG : ce gp32conv a \xE9t\xE9 construit sans lecture PNG.\n";
+#endif
+
 struct Loaded {
     bool failed;
     std::string output;
@@ -253,7 +261,7 @@ TEST(PictureReader, FirstFailingCheckGivesTheOnlyMessage)
         std::string message;
     };
     const Case cases[] = {
-        {png, "n'est pas un bitmap.\n"},  // PNG before size: 8 bytes are enough
+        {png, cutPng},  // PNG before size: 8 bytes are enough
         {{'B', 'M'}, "est trop court pour \xEAtre un bitmap.\n"},
         {{'X', 'Y', 0, 0, 0}, "est trop court pour \xEAtre un bitmap.\n"},
         {notBitmap, "n'est pas un bitmap.\n"},

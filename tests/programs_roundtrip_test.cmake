@@ -1,7 +1,8 @@
 # The bundled sample through the built programs, as a user runs them:
 # gp32conv, gp32view, gp32conv again, for the raw picture and for the
-# run-length index stream with its palette.
-# Run as: cmake -DCONV=<gp32conv> -DVIEW=<gp32view> -DSAMPLE=<bmp> -DWORK=<folder>
+# run-length index stream with its palette; through PNG pictures as well when
+# the programs were built with libspng (PNG=ON).
+# Run as: cmake -DCONV=<gp32conv> -DVIEW=<gp32view> -DSAMPLE=<bmp> -DWORK=<folder> [-DPNG=ON]
 #   [-DEMULATOR=<what runs a cross-built program, such as wine>] -P programs_roundtrip_test.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -30,4 +31,14 @@ run(${VIEW} --width 320 --palette ${WORK}/first.pal --rle ${WORK}/first.rle ${WO
 run(${CONV} -8 -r -i ${WORK}/indexed.bmp -o ${WORK}/second.rle -pgp32 ${WORK}/second.pal)
 same(${WORK}/first.rle ${WORK}/second.rle)
 same(${WORK}/first.pal ${WORK}/second.pal)
+
+if(PNG)
+  run(${VIEW} --width 320 ${WORK}/first.gp32 ${WORK}/raw.png)
+  run(${CONV} -i ${WORK}/raw.png -o ${WORK}/third.gp32)
+  same(${WORK}/first.gp32 ${WORK}/third.gp32)
+  run(${VIEW} --width 320 --palette ${WORK}/first.pal --rle ${WORK}/first.rle ${WORK}/indexed.png)
+  run(${CONV} -8 -r -i ${WORK}/indexed.png -o ${WORK}/third.rle -pgp32 ${WORK}/third.pal)
+  same(${WORK}/first.rle ${WORK}/third.rle)
+  same(${WORK}/first.pal ${WORK}/third.pal)
+endif()
 file(REMOVE_RECURSE ${WORK})

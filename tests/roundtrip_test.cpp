@@ -48,6 +48,16 @@ Bytes runsOfIndices(std::mt19937& random, std::size_t count)
     return bytes;
 }
 
+// The viewer draws a bitmap, or a PNG for a name ending in .png in any case.
+std::vector<std::string> viewerPictureNames()
+{
+#if defined(GP32CONV_HAVE_PNG)
+    return {"view.bmp", "view.png", "VIEW.Png"};
+#else
+    return {"view.bmp"};
+#endif
+}
+
 class RoundTrip : public ::testing::Test {
 protected:
     // Runs the converter and expects it to succeed.
@@ -84,12 +94,15 @@ TEST_F(RoundTrip, RawPictureOfEveryConvertedDepthComesBackTheSame)
             writeBytes(dir.file("picture.bmp"), bmp.build());
 
             convert({"-i", dir.file("picture.bmp"), "-o", dir.file("first.gp32")});
-            view({"--width", std::to_string(shape.width), dir.file("first.gp32"), dir.file("view.bmp")});
-            convert({"-i", dir.file("view.bmp"), "-o", dir.file("second.gp32")});
+            for (const std::string& viewName : viewerPictureNames()) {
+                SCOPED_TRACE(viewName);
+                view({"--width", std::to_string(shape.width), dir.file("first.gp32"), dir.file(viewName)});
+                convert({"-i", dir.file(viewName), "-o", dir.file("second.gp32")});
 
-            const Bytes first = readBytes(dir.file("first.gp32"));
-            ASSERT_EQ(first.size(), 2u * shape.width * shape.height);
-            ASSERT_EQ(readBytes(dir.file("second.gp32")), first);
+                const Bytes first = readBytes(dir.file("first.gp32"));
+                ASSERT_EQ(first.size(), 2u * shape.width * shape.height);
+                ASSERT_EQ(readBytes(dir.file("second.gp32")), first);
+            }
         }
     }
 }
@@ -120,19 +133,22 @@ TEST_F(RoundTrip, IndexStreamAndPaletteComeBackTheSame)
                 convert(arguments);
             };
             converterRun(dir.file("picture.bmp"), dir.file("first.idx"), dir.file("first.pal"));
-            std::vector<std::string> viewing{"--width", std::to_string(shape.width), "--palette",
-                                             dir.file("first.pal")};
-            viewing.insert(viewing.end(), mode.viewerFlags.begin(), mode.viewerFlags.end());
-            viewing.insert(viewing.end(), {dir.file("first.idx"), dir.file("view.bmp")});
-            view(viewing);
-            converterRun(dir.file("view.bmp"), dir.file("second.idx"), dir.file("second.pal"));
+            for (const std::string& viewName : viewerPictureNames()) {
+                SCOPED_TRACE(viewName);
+                std::vector<std::string> viewing{"--width", std::to_string(shape.width), "--palette",
+                                                 dir.file("first.pal")};
+                viewing.insert(viewing.end(), mode.viewerFlags.begin(), mode.viewerFlags.end());
+                viewing.insert(viewing.end(), {dir.file("first.idx"), dir.file(viewName)});
+                view(viewing);
+                converterRun(dir.file(viewName), dir.file("second.idx"), dir.file("second.pal"));
 
-            const Bytes firstIndices = readBytes(dir.file("first.idx"));
-            ASSERT_FALSE(firstIndices.empty());
-            ASSERT_EQ(readBytes(dir.file("second.idx")), firstIndices);
-            const Bytes firstPalette = readBytes(dir.file("first.pal"));
-            ASSERT_EQ(firstPalette.size(), 512u);
-            ASSERT_EQ(readBytes(dir.file("second.pal")), firstPalette);
+                const Bytes firstIndices = readBytes(dir.file("first.idx"));
+                ASSERT_FALSE(firstIndices.empty());
+                ASSERT_EQ(readBytes(dir.file("second.idx")), firstIndices);
+                const Bytes firstPalette = readBytes(dir.file("first.pal"));
+                ASSERT_EQ(firstPalette.size(), 512u);
+                ASSERT_EQ(readBytes(dir.file("second.pal")), firstPalette);
+            }
         }
     }
 }

@@ -13,15 +13,17 @@ namespace {
 
 // Plain ASCII, so that it reads the same in every console code page.
 constexpr const char usage[] =
-    "Usage: gp32conv -i SOURCE.bmp -o TARGET [-fLETTERS]\n"
+    "Usage: gp32conv -i SOURCE -o TARGET [-fLETTERS]\n"
     "                [-t NAME | -8 [-r] [-pgp32 PALETTE]]\n"
     "       gp32conv --help | --version\n"
     "\n"
-    "Converts one Windows bitmap (BMP) into data for the GP32 console: 1, 2, 4\n"
-    "and 8 bits with a palette (8 and 4 bits also run-length compressed), 16\n"
-    "bits (5-5-5, or the file's channel masks), 24 and 32 bits, rows stored\n"
-    "bottom-up or top-down. Any other file, PNG among them, and a file cut\n"
-    "short are refused with a message.\n"
+    "Converts one Windows bitmap (BMP) or PNG, told apart by their contents,\n"
+    "into data for the GP32 console. Bitmaps: 1, 2, 4 and 8 bits with a palette\n"
+    "(8 and 4 bits also run-length compressed), 16 bits (5-5-5, or the file's\n"
+    "channel masks), 24 and 32 bits, rows stored bottom-up or top-down. A palette\n"
+    "PNG is read as an 8-bit bitmap, others as 24 bits, or 32 with alpha or\n"
+    "transparency (16-bit samples: high byte). Any other file, and a file cut\n"
+    "short, are refused with a message.\n"
     "One output is written to TARGET:\n"
     "  (default)    raw GP32 picture: a 16-bit little-endian word per pixel,\n"
     "               red 15-11, green 10-6, blue 5-1, bit 0 set when alpha > 128\n"
@@ -30,7 +32,7 @@ constexpr const char usage[] =
     "               one built from its own colours (at most 256 GP32 colours)\n"
     "\n"
     "Options:\n"
-    "  -i FILE      source bitmap (required)\n"
+    "  -i FILE      source bitmap or PNG (required)\n"
     "  -o FILE      target file (required); replaced only once written whole\n"
     "  -fLETTERS    transforms in order, no space after -f: L quarter turn left,\n"
     "               R right, X mirror left-right, Y reverse the rows. Without -f\n"
@@ -54,7 +56,7 @@ constexpr const char usage[] =
     "A failed output leaves its target as it was.\n"
     "\n"
     "Example: gp32conv -i title.bmp -o title.gp32\n"
-    "See gp32conv(1) for the file formats; gp32view turns outputs back into BMP.\n";
+    "See gp32conv(1) for the file formats; gp32view draws outputs as BMP or PNG.\n";
 
 }  // namespace
 

@@ -8,7 +8,7 @@ PixelColor colorAt(const PixelFormat& format, const std::uint8_t* pixel)
     if (format.palette != nullptr) {
         // One index byte per pixel at every palettized depth.
         const PaletteEntry& entry = format.palette[pixel[0]];
-        return {entry.blue, entry.green, entry.red, 255};
+        return {entry.blue, entry.green, entry.red, format.entryAlpha(pixel[0])};
     }
     switch (format.bitsPerPixel) {
     case 16: {

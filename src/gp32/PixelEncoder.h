@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "gp32/ColorEncoding.h"
 #include "gp32/PixelKernels.h"
@@ -19,7 +20,8 @@ public:
         if (format.palette != nullptr) {
             for (int index = 0; index < paletteEntryCount; ++index) {
                 const PaletteEntry& entry = format.palette[index];
-                lookup_[index] = Encoding::encode(entry.blue, entry.green, entry.red, 255);
+                lookup_[index] = Encoding::encode(entry.blue, entry.green, entry.red,
+                                                  format.entryAlpha(static_cast<std::uint8_t>(index)));
             }
         }
     }
@@ -68,7 +70,46 @@ public:
         }
     }
 
+    // The values of the `count` pixels stored from `pixels` as 16-bit words,
+    // low byte first, at `bytes`. For palette indices on a little-endian
+    // machine eight indices are read and four words stored at a time: one
+    // two-byte store per pixel costs twice as long as the lookups themselves.
+    void encodeLittleEndian(const std::uint8_t* pixels, std::size_t count, std::uint8_t* bytes) const
+    {
+#if (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) || defined(_MSC_VER)
+        if (format_.palette != nullptr) {
+            const std::uint8_t* source = pixels;
+            std::size_t i = 0;
+            for (; count - i >= 8; i += 8) {
+                std::uint64_t indices;
+                std::memcpy(&indices, source + i, 8);
+                const std::uint64_t low = wordsOf(indices), high = wordsOf(indices >> 32);
+                std::memcpy(bytes + 2 * i, &low, 8);
+                std::memcpy(bytes + 2 * i + 8, &high, 8);
+            }
+            for (; i < count; ++i)
+                storeLittleEndian(bytes + 2 * i, lookup_[source[i]]);
+            return;
+        }
+#endif
+        encode(pixels, count, [bytes](std::size_t i, std::uint16_t value) { storeLittleEndian(bytes + 2 * i, value); });
+    }
+
 private:
+    static void storeLittleEndian(std::uint8_t* at, std::uint16_t value)
+    {
+        at[0] = static_cast<std::uint8_t>(value);
+        at[1] = static_cast<std::uint8_t>(value >> 8);
+    }
+
+    // The words of the four indices in the low half of `indices`, the first
+    // in the low 16 bits.
+    std::uint64_t wordsOf(std::uint64_t indices) const
+    {
+        return std::uint64_t{lookup_[indices & 255]} | std::uint64_t{lookup_[(indices >> 8) & 255]} << 16 |
+               std::uint64_t{lookup_[(indices >> 16) & 255]} << 32 | std::uint64_t{lookup_[(indices >> 24) & 255]} << 48;
+    }
+
     // The kernels fill a small block of words that stays in the first-level
     // cache; the sink then takes them from there.
     static constexpr std::size_t blockPixels = 2048;

@@ -18,11 +18,7 @@ bool saveGp32(const char* path, PictureView& view)
     auto writeRun = [&](const std::uint8_t* pixels, std::size_t count) {
         for (std::size_t done = 0; done < count && !out.failed(); done += chunkPixels) {
             const std::size_t n = std::min(chunkPixels, count - done);
-            std::uint8_t* bytes = out.room(2 * n);
-            encoder.encode(pixels + done * pixelBytes, n, [bytes](std::size_t i, Gp32Color word) {
-                bytes[2 * i] = static_cast<std::uint8_t>(word);
-                bytes[2 * i + 1] = static_cast<std::uint8_t>(word >> 8);
-            });
+            encoder.encodeLittleEndian(pixels + done * pixelBytes, n, out.room(2 * n));
             out.commit(2 * n);
         }
     };

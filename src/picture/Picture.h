@@ -19,6 +19,10 @@ struct Picture {
     PixelBuffer pixels;
     // 256 entries exactly when `palettized`, whatever `colorCount` says.
     std::unique_ptr<PaletteEntry[]> palette;
+    // 256 alpha values, one per palette entry, only for a source that gives
+    // its palette transparency (a PNG with a tRNS chunk); without them every
+    // entry is opaque.
+    std::unique_ptr<std::uint8_t[]> paletteAlpha;
     // The dimensions as the picture is to be written: a quarter turn swaps them.
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -32,7 +36,7 @@ struct Picture {
     // only this, and the writers take the rows through it.
     Orientation orientation;
 
-    // Reads the source picture; true when it cannot be read or is refused.
+    // Reads a bitmap or a PNG; true when it cannot be read or is refused.
     [[nodiscard]] bool loadBitmap(const char* path);
 
     void flipX();
@@ -44,7 +48,7 @@ struct Picture {
     std::int32_t storedWidth() const { return orientation.transposed ? height : width; }
     std::int32_t storedHeight() const { return orientation.transposed ? width : height; }
 
-    PixelFormat format() const { return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels}; }
+    PixelFormat format() const { return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels, paletteAlpha.get()}; }
     std::size_t pixelCount() const
     {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "picture/BitmapHeader.h"
 #include "picture/BitmapReader.h"
+#include "picture/PngReader.h"
 #include "picture/SourceFormat.h"
 #include "picture/SourceMessages.h"
 
@@ -46,11 +47,7 @@ bool loadPicture(SourceFile& source, const char* path, Picture& picture)
     if (format == SourceFormat::png) {
         if (source.tooLong())
             return refuseLongPngStream(source, path);
-        // PNG pictures are read here by readPngPicture(source, path,
-        // picture) of picture/PngReader.h; until there is one they are
-        // refused like any other file that is not a bitmap.
-        sayNotABitmap(path);
-        return true;
+        return readPngPicture(source, path, picture);
     }
     if (source.size() < bitmapHeaderBytes) {
         sayTooShort(path);

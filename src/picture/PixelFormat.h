@@ -34,4 +34,10 @@ struct PixelFormat {
     const PaletteEntry* palette = nullptr;
     // Where the channels lie in the words of a 16-bit picture.
     WordChannels wordChannels = WordChannels::fiveFiveFive();
+    // The alpha of each palette entry, for a source that gives its palette
+    // transparency (a PNG with a tRNS chunk); nullptr: every entry is opaque.
+    // A bitmap's reserved byte is never taken for alpha.
+    const std::uint8_t* paletteAlpha = nullptr;
+
+    std::uint8_t entryAlpha(std::uint8_t index) const { return paletteAlpha != nullptr ? paletteAlpha[index] : 255; }
 };

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "gp32/SameFile.h"
-#include "gp32view/BitmapWriter.h"
+#include "gp32view/PictureWriter.h"
 #include "gp32view/Complain.h"
 #include "gp32view/RunLengthDecoder.h"
 #include "gp32view/ViewerOptions.h"
@@ -62,7 +62,7 @@ int viewRaw(const ViewerOptions& options)
     if (rows < 0)
         return failure;
     const RawPicture picture{input.bytes.get(), options.width, std::int32_t(rows)};
-    return writeBitmap(options.outputName, picture) ? failure : success;
+    return writePicture(options.outputName, picture) ? failure : success;
 }
 
 // Decodes a run-length stream in place of the packets it was read as.
@@ -114,7 +114,7 @@ int viewIndexed(const ViewerOptions& options)
     if (rows < 0)
         return failure;
     const IndexedPicture picture{input.bytes.get(), options.width, std::int32_t(rows), palette.bytes.get()};
-    return writeBitmap(options.outputName, picture) ? failure : success;
+    return writePicture(options.outputName, picture) ? failure : success;
 }
 
 // The bitmap must not be written over what it is made from: checked before

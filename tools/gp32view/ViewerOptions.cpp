@@ -15,12 +15,14 @@ constexpr const char usage[] =
     "Usage: gp32view --width N INPUT OUTPUT.bmp\n"
     "       gp32view --width N --palette PALETTE [--rle] INPUT OUTPUT.bmp\n"
     "\n"
-    "Turns an output of gp32conv back into a bitmap that a picture viewer opens.\n"
+    "Turns an output of gp32conv back into a bitmap that a picture viewer opens,\n"
+    "or into a PNG when the name of OUTPUT.bmp ends in .png (in any case).\n"
     "INPUT is read as a raw GP32 picture (16-bit words) and written as a 32-bit\n"
-    "BMP, alpha 255 where the flag bit is set and 0 where it is clear; with\n"
-    "--palette, INPUT is an index stream and is written as an 8-bit BMP with the\n"
-    "256 colours of the GP32 palette file. The first row of INPUT becomes the top\n"
-    "row of the picture; each 5-bit channel is widened to 8 bits.\n"
+    "BMP or an RGBA PNG, alpha 255 where the flag bit is set and 0 where it is\n"
+    "clear; with --palette, INPUT is an index stream and is written as an 8-bit\n"
+    "BMP or palette PNG with the 256 colours of the GP32 palette file. The first\n"
+    "row of INPUT becomes the top row of the picture; each 5-bit channel is\n"
+    "widened to 8 bits, so that gp32conv turns the picture back into INPUT.\n"
     "\n"
     "Options:\n"
     "  --width N          pixels per row (required); the height follows from the\n"
@@ -36,7 +38,7 @@ constexpr const char usage[] =
     "\n"
     "Example, for a title.bmp 320 pixels wide:\n"
     "  gp32conv -i title.bmp -o title.gp32\n"
-    "  gp32view --width 320 title.gp32 check.bmp\n";
+    "  gp32view --width 320 title.gp32 check.png\n";
 
 // A whole decimal number from 1 to the largest width a bitmap can declare.
 bool parseWidth(const char* text, std::int32_t& width)

@@ -1,0 +1,320 @@
+// The PNG reader. The file is decoded and checked to its IEND chunk before
+// anything is printed, so that a refusal, wherever it is found, is the only
+// line of the run. Rows go straight into the picture's buffer, each into its
+// place from the bottom up, as a bitmap stores them.
+#include "picture/PngReader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/Console.h"
+
+#if defined(GP32CONV_HAVE_PNG)
+#include <spng.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "picture/PngRows.h"
+#endif
+
+#if !defined(GP32CONV_HAVE_PNG)
+
+bool readPngPicture(SourceFile& /*source*/, const char* path, Picture& /*picture*/)
+{
+    say("ERREUR : '%s' est un PNG : ce gp32conv a \xE9t\xE9 construit sans lecture PNG.\n", path);
+    return true;
+}
+
+#else
+
+namespace {
+
+// The limits of a bitmap: no side above 2^20 pixels, no more than 2^31-1
+// bytes of pixels at the picture's depth.
+constexpr std::uint32_t largestSide = std::uint32_t{1} << 20;
+constexpr std::uint64_t largestPictureBytes = 0x7FFFFFFF;
+
+// libspng refuses what the format itself forbids (2^31-1); larger pictures
+// are left to the converter's own check, so that they get its message.
+constexpr std::uint32_t spngSideLimit = 0x7FFFFFFF;
+
+// Text, profiles and other ancillary chunks are read into memory, compressed
+// ones inflated there: each is held to the picture's own size, and never
+// less than this, so that a small file cannot make the reader take much
+// more memory than the picture it describes.
+constexpr std::size_t smallestChunkLimit = std::size_t{4} << 20;
+
+struct ContextFree {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextFree>;
+
+// libspng asks for the bytes in order, a chunk header or a piece of data at
+// a time; they are fetched from the source in large blocks.
+class SourceStream {
+public:
+    explicit SourceStream(SourceFile& source) : source_(source) {}
+
+    static int read(spng_ctx* /*context*/, void* user, void* into, std::size_t length)
+    {
+        auto* stream = static_cast<SourceStream*>(user);
+        const int result = stream->read(static_cast<std::uint8_t*>(into), length);
+        stream->ranOut_ = stream->ranOut_ || result == SPNG_IO_EOF;
+        return result;
+    }
+
+    // libspng takes a file whose IEND checksum is cut off for whole; a file
+    // that ran out anywhere is cut short all the same.
+    bool ranOut() const { return ranOut_; }
+
+private:
+    static constexpr std::size_t blockBytes = std::size_t{64} << 10;
+
+    int read(std::uint8_t* into, std::size_t length)
+    {
+        while (length > 0) {
+            if (used_ == held_) {
+                std::size_t got = 0;
+                if (length >= blockBytes) {
+                    // Larger than a block: straight into libspng's buffer.
+                    if (source_.readAt(next_, into, length, got))
+                        return SPNG_IO_ERROR;
+                    next_ += got;
+                    return got == length ? 0 : SPNG_IO_EOF;
+                }
+                if (source_.readAt(next_, block_, blockBytes, got))
+                    return SPNG_IO_ERROR;
+                if (got == 0)
+                    return SPNG_IO_EOF;
+                next_ += got;
+                held_ = got;
+                used_ = 0;
+            }
+            const std::size_t count = std::min(length, held_ - used_);
+            std::memcpy(into, block_ + used_, count);
+            used_ += count;
+            into += count;
+            length -= count;
+        }
+        return 0;
+    }
+
+    SourceFile& source_;
+    std::uint64_t next_ = 0;  // where the next block starts in the source
+    std::size_t held_ = 0;
+    std::size_t used_ = 0;
+    bool ranOut_ = false;
+    std::uint8_t block_[blockBytes];
+};
+
+// How the rows of one kind of PNG become the picture's pixels.
+enum class RowKind {
+    indices,        // palette, 8 bits: libspng's rows are the picture's
+    packedIndices,  // palette, 1, 2 or 4 bits: spread from a row aside
+    bgr,            // grey or RGB: libspng's RGB8, red and blue swapped
+    bgra,           // with alpha or a tRNS colour: RGBA8, red and blue swapped
+};
+
+struct Decoding {
+    RowKind rows;
+    int format;  // libspng's output format
+    int flags;
+    std::int32_t bitsPerPixel;
+};
+
+Decoding decodingFor(const spng_ihdr& header, bool hasTransparency)
+{
+    switch (header.color_type) {
+    case SPNG_COLOR_TYPE_INDEXED:
+        return {header.bit_depth == 8 ? RowKind::indices : RowKind::packedIndices, SPNG_FMT_PNG, 0, 8};
+    case SPNG_COLOR_TYPE_GRAYSCALE:
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+        if (hasTransparency)
+            return {RowKind::bgra, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS, 32};
+        return {RowKind::bgr, SPNG_FMT_RGB8, 0, 24};
+    default:
+        return {RowKind::bgra, SPNG_FMT_RGBA8, 0, 32};
+    }
+}
+
+// The smallest depth a header allows, before its tRNS chunk is known.
+std::uint64_t leastBytesPerPixel(const spng_ihdr& header)
+{
+    switch (header.color_type) {
+    case SPNG_COLOR_TYPE_INDEXED:
+        return 1;
+    case SPNG_COLOR_TYPE_GRAYSCALE:
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+        return 3;
+    default:
+        return 4;
+    }
+}
+
+bool fits(const spng_ihdr& header, std::uint64_t bytesPerPixel)
+{
+    return header.width <= largestSide && header.height <= largestSide &&
+           std::uint64_t{header.width} * header.height <= largestPictureBytes / bytesPerPixel;
+}
+
+[[nodiscard]] bool refuseUnreadable(const char* path, int error)
+{
+    say("ERREUR : '%s' : PNG illisible (%s).\n", path, spng_strerror(error));
+    return true;
+}
+
+[[nodiscard]] bool refuseTooLarge(const char* path, const spng_ihdr& header)
+{
+    // Both sides are below 2^31: libspng refuses larger ones as invalid.
+    say("ERREUR : '%s' : image trop grande (%dx%d).\n", path, static_cast<int>(header.width),
+        static_cast<int>(header.height));
+    return true;
+}
+
+// The palette as a bitmap would hold it: PLTE's colours, then zeros; the
+// alpha of each entry only when there is a tRNS chunk, opaque beyond it.
+[[nodiscard]] bool takePalette(const spng_plte& plte, const spng_trns* transparency, Picture& picture)
+{
+    picture.palette.reset(new (std::nothrow) PaletteEntry[paletteEntryCount]());
+    if (!picture.palette)
+        return true;
+    const std::uint32_t entries = std::min<std::uint32_t>(plte.n_entries, paletteEntryCount);
+    for (std::uint32_t index = 0; index < entries; ++index)
+        picture.palette[index] = {plte.entries[index].blue, plte.entries[index].green, plte.entries[index].red, 0};
+    picture.colorCount = static_cast<std::int32_t>(entries);
+    if (transparency == nullptr)
+        return false;
+    picture.paletteAlpha.reset(new (std::nothrow) std::uint8_t[paletteEntryCount]);
+    if (!picture.paletteAlpha)
+        return true;
+    std::memset(picture.paletteAlpha.get(), 255, paletteEntryCount);
+    const std::uint32_t alphas = std::min<std::uint32_t>(transparency->n_type3_entries, paletteEntryCount);
+    std::memcpy(picture.paletteAlpha.get(), transparency->type3_alpha, alphas);
+    return false;
+}
+
+// Decodes every row into its place, then reads on to IEND, so that a cut
+// file or a bad checksum after the image data is found too. Returns
+// libspng's error, 0 when the whole file was good.
+int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decoding, Picture& picture)
+{
+    int error = spng_decode_image(context, nullptr, 0, decoding.format, decoding.flags | SPNG_DECODE_PROGRESSIVE);
+    if (error != 0)
+        return error;
+
+    const std::size_t width = header.width;
+    const std::size_t rowBytes = picture.rowBytes();
+    const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
+    // Packed indices are decoded into a row aside: at most 128 KiB.
+    std::unique_ptr<std::uint8_t[]> packed;
+    std::size_t decodedBytes = rowBytes;
+    if (decoding.rows == RowKind::packedIndices) {
+        decodedBytes = (width * header.bit_depth + 7) / 8;
+        packed.reset(new (std::nothrow) std::uint8_t[decodedBytes]);
+        if (!packed)
+            return SPNG_EMEM;
+    }
+
+    do {
+        spng_row_info info;
+        error = spng_get_row_info(context, &info);
+        if (error != 0)
+            break;
+        if (info.row_num >= header.height)
+            return SPNG_EINTERNAL;
+        std::uint8_t* row = picture.pixels.data() + (header.height - 1 - info.row_num) * rowBytes;
+        // libspng adds the bits of an interlaced pass to those already in the
+        // row it is given, so the packed row is cleared before each step.
+        if (packed)
+            std::memset(packed.get(), 0, decodedBytes);
+        error = spng_decode_row(context, packed ? packed.get() : row, decodedBytes);
+        if (error != 0 && error != SPNG_EOI)
+            return error;
+        const RowPixels pixels = rowPixels(interlaced, info.pass, width);
+        switch (decoding.rows) {
+        case RowKind::indices:
+            break;
+        case RowKind::packedIndices:
+            unpackIndices(packed.get(), header.bit_depth, row, pixels);
+            break;
+        case RowKind::bgr:
+            swapRedAndBlue(row, 3, pixels);
+            break;
+        case RowKind::bgra:
+            swapRedAndBlue(row, 4, pixels);
+            break;
+        }
+    } while (error == 0);
+    if (error != SPNG_EOI)
+        return error;
+    // libspng stops after the image data; this reads the chunks after it.
+    return spng_decode_chunks(context);
+}
+
+}  // namespace
+
+bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
+{
+    Context context(spng_ctx_new(0));
+    if (!context)
+        return refuseUnreadable(path, SPNG_EMEM);
+    // The stream lives on the heap: its block is too large for some stacks.
+    std::unique_ptr<SourceStream> stream(new (std::nothrow) SourceStream(source));
+    if (!stream)
+        return refuseUnreadable(path, SPNG_EMEM);
+    spng_set_png_stream(context.get(), SourceStream::read, stream.get());
+    spng_set_crc_action(context.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
+    spng_set_image_limits(context.get(), spngSideLimit, spngSideLimit);
+
+    spng_ihdr header;
+    int error = spng_get_ihdr(context.get(), &header);
+    if (error != 0)
+        return refuseUnreadable(path, error);
+    if (!fits(header, leastBytesPerPixel(header)))
+        return refuseTooLarge(path, header);
+    const std::size_t pictureBytes =
+        static_cast<std::size_t>(std::uint64_t{header.width} * header.height * leastBytesPerPixel(header));
+    const std::size_t chunkLimit = std::max(pictureBytes, smallestChunkLimit);
+    spng_set_chunk_limits(context.get(), chunkLimit, chunkLimit);
+
+    // Both chunks come before the image data; asking for one reads up to it.
+    spng_trns transparency;
+    error = spng_get_trns(context.get(), &transparency);
+    if (error != 0 && error != SPNG_ECHUNKAVAIL)
+        return refuseUnreadable(path, error);
+    const bool hasTransparency = error == 0;
+    spng_plte plte;
+    const bool indexed = header.color_type == SPNG_COLOR_TYPE_INDEXED;
+    if (indexed && (error = spng_get_plte(context.get(), &plte)) != 0)
+        return refuseUnreadable(path, error);
+
+    const Decoding decoding = decodingFor(header, hasTransparency);
+    picture.width = static_cast<std::int32_t>(header.width);
+    picture.height = static_cast<std::int32_t>(header.height);
+    picture.bitsPerPixel = decoding.bitsPerPixel;
+    picture.bytesPerPixel = decoding.bitsPerPixel / 8;
+    picture.palettized = indexed;
+    picture.colorCount = 0;
+    picture.palette.reset();
+    picture.paletteAlpha.reset();
+    if (!fits(header, static_cast<std::uint64_t>(picture.bytesPerPixel)) ||
+        !picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height)) ||
+        (indexed && takePalette(plte, hasTransparency ? &transparency : nullptr, picture)))
+        return refuseTooLarge(path, header);
+
+    error = decodeRows(context.get(), header, decoding, picture);
+    if (error == 0 && stream->ranOut())
+        error = SPNG_IO_EOF;
+    if (error != 0)
+        return refuseUnreadable(path, error);
+
+    say("Loading a %dx%d %dbits (%d colors) picture...\n", picture.width, picture.height,
+        picture.bitsPerPixel, picture.colorCount);
+    if (picture.palettized)
+        say("Reading palette...\n");
+    return false;
+}
+
+#endif
