@@ -332,8 +332,8 @@ TEST(Palettize, WholeRunsFollowTheRawPictureOfTheSameSource)
 
 TEST(PalettizeDeathTest, NoMemoryForTheIndexBytesEndsLikeARefusal)
 {
-    // Room for the 12 MiB of pixels, but not for 4 MiB of index bytes beside
-    // them.
+    // The 12 MiB of pixels are read a block at a time as they are counted;
+    // there is room for that, but not for the 4 MiB of index bytes.
     TempDir dir;
     BitmapBuilder bmp;
     bmp.size(2048, 2048, 24).withPixels(std::vector<std::uint8_t>(std::size_t{2048} * 2048 * 3, 0));
@@ -341,7 +341,7 @@ TEST(PalettizeDeathTest, NoMemoryForTheIndexBytesEndsLikeARefusal)
     const std::string source = dir.file("in.bmp"), target = dir.file("out.idx");
     enum : int { passed = 0, cannotCap = 10, wrongMessage, wrongStatus };
     const auto child = [&] {
-        if (!capAddressSpace(18 * mebibyte))
+        if (!capAddressSpace(3 * mebibyte))
             std::_Exit(cannotCap);
         const RunResult run = runConverterWith({"-i", source, "-o", target, "-8", "-r"});
         if (run.output != "Loading a 2048x2048 24bits (0 colors) picture...\n"

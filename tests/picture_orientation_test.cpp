@@ -68,7 +68,7 @@ Orientation composed(const std::string& letters)
 }
 
 // Every row that OrientedRows hands out, one after another.
-Bytes handedOut(StoredRows& stored, const Grid& grid, Orientation orientation, std::size_t& width,
+Bytes handedOut(RowSource& stored, const Grid& grid, Orientation orientation, std::size_t& width,
                 std::size_t& height)
 {
     OrientedRows rows(stored, grid.width, grid.height, grid.pixelBytes, orientation);
@@ -101,7 +101,7 @@ std::vector<std::string> everyListUpTo(std::size_t length)
 }
 
 // Stored rows a few at a time with a gap after each, as a file holds them.
-class RowsWithGaps final : public StoredRows {
+class RowsWithGaps final : public RowSource {
 public:
     RowsWithGaps(const Grid& grid, std::size_t gap, std::size_t perFetch)
         : rowBytes_(grid.width * grid.pixelBytes), gap_(gap), perFetch_(perFetch), grid_(grid)
@@ -148,7 +148,7 @@ TEST(PictureOrientation, EveryListOfUpToFourLettersMatchesTheMovesOneByOne)
                 Grid expected = grid;
                 for (char letter : list)
                     expected = moved(expected, letter);
-                RowsInMemory stored(grid.bytes.data(), size.width * pixelBytes, size.height);
+                RowsInMemory stored(grid.bytes.data(), std::ptrdiff_t(size.width * pixelBytes), size.height);
                 std::size_t width = 0, height = 0;
                 const Bytes got = handedOut(stored, grid, composed(list), width, height);
                 EXPECT_EQ(width, expected.width);

@@ -35,7 +35,8 @@ Loaded loadFile(const std::string& path)
 {
     Picture picture;
     ::testing::internal::CaptureStdout();
-    const bool failed = picture.loadBitmap(path.c_str());
+    // Plain rows stay in the file until they are written; take them in.
+    const bool failed = picture.loadBitmap(path.c_str()) || picture.readRows();
     std::fflush(stdout);
     const std::string output = ::testing::internal::GetCapturedStdout();
     return {failed, output, {picture.pixels.data(), picture.pixels.data() + picture.pixels.size()}};

@@ -29,7 +29,9 @@ struct Loaded {
 Loaded load(Picture& picture, const std::string& path)
 {
     ::testing::internal::CaptureStdout();
-    const bool failed = picture.loadBitmap(path.c_str());
+    // Plain rows stay in the file until they are written; take them in to
+    // look at them.
+    const bool failed = picture.loadBitmap(path.c_str()) || picture.readRows();
     std::fflush(stdout);
     return {failed, ::testing::internal::GetCapturedStdout()};
 }

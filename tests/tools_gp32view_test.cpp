@@ -131,7 +131,7 @@ TEST(Gp32ViewBitmap, WhatTheViewerWritesTheConverterReadsBack)
               0);
     Picture picture;
     ::testing::internal::CaptureStdout();
-    const bool failed = picture.loadBitmap(dir.file("out.bmp").c_str());
+    const bool failed = picture.loadBitmap(dir.file("out.bmp").c_str()) || picture.readRows();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Loading a 5x1 8bits (256 colors) picture...\nReading palette...\n");
     ASSERT_FALSE(failed);
@@ -364,7 +364,7 @@ Drawn loadDrawn(const std::string& path)
 {
     Drawn drawn;
     ::testing::internal::CaptureStdout();
-    const bool failed = drawn.picture.loadBitmap(path.c_str());
+    const bool failed = drawn.picture.loadBitmap(path.c_str()) || drawn.picture.readRows();
     drawn.announce = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(failed) << drawn.announce;
     return drawn;

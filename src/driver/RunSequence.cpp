@@ -81,6 +81,10 @@ int convert(int argc, const char* const argv[])
     if (picture.loadBitmap(settings.sourceName))
         return failure;
     applyTransformList(picture, settings.transformList);
+    // Rows kept as rows are read from the file as they are written; a turn
+    // gathers each output row from every stored row, so it needs them all.
+    if (picture.orientation.transposed && picture.readRows())
+        return failure;
 
     if (settings.indexedMode)
         return saveIndexedOutputs(picture, settings) ? failure : success;

@@ -112,15 +112,22 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
     picture.colorCount = !picture.palettized ? 0 : header.colorsUsed != 0 ? header.colorsUsed : 1 << picture.bitsPerPixel;
     picture.wordChannels = channels;
     picture.palette.reset();
-    if (!picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
+    // Rows of whole bytes, as stored, are read only when they are written;
+    // run-length and packed rows are decoded into the buffer now.
+    const StoredRows layout = storedRowsOf(header);
+    const bool leftInFile = !header.runLength() && !layout.packed();
+    if (leftInFile) {
+        picture.rowsInSource = layout;
+        picture.sourceName = path;
+    } else if (!picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
         sayTooLarge(path, picture.width, picture.height);
         return true;
     }
 
     say("Loading a %dx%d %dbits (%d colors) picture...\n", picture.width, picture.height,
         picture.bitsPerPixel, picture.colorCount);
-    if (header.runLength() ? readRunLengthRows(source, header, path, picture)
-                           : readStoredRows(source, storedRowsOf(header), path, picture.pixels.data()))
+    if (!leftInFile && (header.runLength() ? readRunLengthRows(source, header, path, picture)
+                                           : readStoredRows(source, layout, path, picture.pixels.data())))
         return true;
     return picture.palettized && readPalette(source, header, path, picture);
 }

@@ -77,12 +77,11 @@ void mirrorRows(const std::uint8_t* from, std::ptrdiff_t stride, std::size_t cou
 // walked along, never down, so that no two of them fight over a cache set
 // whatever their widths.
 template <std::size_t FixedBytes>
-void gatherColumns(const std::uint8_t* stored, std::size_t storedWidth, std::size_t storedHeight,
-                   std::size_t pixelBytes, Orientation orientation, std::size_t firstRow, std::size_t count,
-                   std::uint8_t* to, std::uint8_t* tile)
+void gatherColumns(const std::uint8_t* stored, std::ptrdiff_t storedStride, std::size_t storedWidth,
+                   std::size_t storedHeight, std::size_t pixelBytes, Orientation orientation, std::size_t firstRow,
+                   std::size_t count, std::uint8_t* to, std::uint8_t* tile)
 {
     const std::size_t step = FixedBytes != 0 ? FixedBytes : pixelBytes;
-    const std::size_t storedRowBytes = storedWidth * step;
     const std::size_t outRowBytes = storedHeight * step;
     const std::size_t stretchBytes = count * step;
     // The block's columns, from the lowest stored column.
@@ -91,8 +90,8 @@ void gatherColumns(const std::uint8_t* stored, std::size_t storedWidth, std::siz
         const std::size_t iCount = std::min(tileRows, storedHeight - iStart);
         for (std::size_t i = 0; i < iCount; ++i) {
             const std::size_t storedRow = orientation.rowsReversed ? storedHeight - 1 - (iStart + i) : iStart + i;
-            std::memcpy(tile + i * stretchBytes, stored + storedRow * storedRowBytes + lowColumn * step,
-                        stretchBytes);
+            std::memcpy(tile + i * stretchBytes,
+                        stored + static_cast<std::ptrdiff_t>(storedRow) * storedStride + lowColumn * step, stretchBytes);
         }
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t inStretch = orientation.columnsReversed ? count - 1 - k : k;
@@ -118,12 +117,12 @@ void gatherColumns(const std::uint8_t* stored, std::size_t storedWidth, std::siz
 bool RowsInMemory::fetch(std::size_t first, std::size_t /*count*/, const std::uint8_t*& rows,
                          std::ptrdiff_t& stride)
 {
-    rows = bytes_ + first * rowBytes_;
-    stride = static_cast<std::ptrdiff_t>(rowBytes_);
+    rows = bytes_ + static_cast<std::ptrdiff_t>(first) * stride_;
+    stride = stride_;
     return false;
 }
 
-OrientedRows::OrientedRows(StoredRows& stored, std::size_t storedWidth, std::size_t storedHeight,
+OrientedRows::OrientedRows(RowSource& stored, std::size_t storedWidth, std::size_t storedHeight,
                            std::size_t pixelBytes, Orientation orientation)
     : stored_(stored),
       storedWidth_(storedWidth),
@@ -216,8 +215,8 @@ bool OrientedRows::nextTransposed(RowBlock& block)
     std::uint8_t* tile = to + blockArea;
     const std::size_t firstRow = nextRow_;
     bySize(pixelBytes_, [&](auto fixed) {
-        gatherColumns<decltype(fixed)::value>(stored, storedWidth_, storedHeight_, pixelBytes_, orientation_,
-                                              firstRow, count, to, tile);
+        gatherColumns<decltype(fixed)::value>(stored, stride, storedWidth_, storedHeight_, pixelBytes_,
+                                              orientation_, firstRow, count, to, tile);
     });
     block = RowBlock{to, static_cast<std::ptrdiff_t>(rowBytes), count};
     nextRow_ += count;

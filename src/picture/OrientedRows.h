@@ -18,9 +18,9 @@ struct RowBlock {
 
 // Where the stored rows come from: the picture's own buffer, or the source
 // file read a block at a time.
-class StoredRows {
+class RowSource {
 public:
-    virtual ~StoredRows() = default;
+    virtual ~RowSource() = default;
     // Makes stored rows [first, first + count) readable: `rows` points to
     // row `first`, `stride` goes from a row to the next. True when they could
     // not be had, after the message.
@@ -33,11 +33,12 @@ public:
     virtual bool wholeInMemory() const = 0;
 };
 
-// Stored rows that lie one after another in memory.
-class RowsInMemory final : public StoredRows {
+// Stored rows that lie in memory, `stride` bytes apart (negative when the
+// rows lie from the last one back, as in a top-down file held whole).
+class RowsInMemory final : public RowSource {
 public:
-    RowsInMemory(const std::uint8_t* bytes, std::size_t rowBytes, std::size_t rowCount)
-        : bytes_(bytes), rowBytes_(rowBytes), rowCount_(rowCount)
+    RowsInMemory(const std::uint8_t* bytes, std::ptrdiff_t stride, std::size_t rowCount)
+        : bytes_(bytes), stride_(stride), rowCount_(rowCount)
     {
     }
     [[nodiscard]] bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
@@ -47,7 +48,7 @@ public:
 
 private:
     const std::uint8_t* bytes_;
-    std::size_t rowBytes_;
+    std::ptrdiff_t stride_;
     std::size_t rowCount_;
 };
 
@@ -56,7 +57,7 @@ public:
     // The stored picture is `storedWidth` x `storedHeight` pixels of
     // `pixelBytes` bytes. A transposing orientation needs `stored` whole in
     // memory.
-    OrientedRows(StoredRows& stored, std::size_t storedWidth, std::size_t storedHeight, std::size_t pixelBytes,
+    OrientedRows(RowSource& stored, std::size_t storedWidth, std::size_t storedHeight, std::size_t pixelBytes,
                  Orientation orientation);
 
     std::size_t width() const { return orientation_.transposed ? storedHeight_ : storedWidth_; }
@@ -72,7 +73,7 @@ private:
     [[nodiscard]] bool nextTransposed(RowBlock& block);
     [[nodiscard]] bool reserveScratch(std::size_t bytes);
 
-    StoredRows& stored_;
+    RowSource& stored_;
     std::size_t storedWidth_;
     std::size_t storedHeight_;
     std::size_t pixelBytes_;

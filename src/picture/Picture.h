@@ -9,6 +9,8 @@
 #include "picture/Orientation.h"
 #include "picture/PixelBuffer.h"
 #include "picture/PixelFormat.h"
+#include "picture/SourceFile.h"
+#include "picture/StoredRows.h"
 
 // Operations that can fail return true on failure, after printing their own
 // message on standard output.
@@ -35,9 +37,22 @@ struct Picture {
     // How the output is laid over the stored rows; the flips and turns change
     // only this, and the writers take the rows through it.
     Orientation orientation;
+    // The rows of a plain bitmap are left in its file, which stays open here,
+    // and read a block at a time in the order the output wants them while it
+    // is written: `pixels` is then empty. readRows() takes them in whole.
+    std::unique_ptr<SourceFile> source;
+    StoredRows rowsInSource;
+    const char* sourceName = nullptr;
 
     // Reads a bitmap or a PNG; true when it cannot be read or is refused.
     [[nodiscard]] bool loadBitmap(const char* path);
+
+    // True while the rows are still in the source file.
+    bool rowsInFile() const { return source != nullptr; }
+    // Reads rows left in the file into `pixels`, as a transposing orientation
+    // needs them; nothing to do otherwise. True when they could not be had
+    // (message printed).
+    [[nodiscard]] bool readRows();
 
     void flipX();
     void flipY();

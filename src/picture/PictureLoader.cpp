@@ -2,6 +2,7 @@
 #include "picture/PictureLoader.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "console/Console.h"
 #include "picture/BitmapHeader.h"
@@ -9,6 +10,7 @@
 #include "picture/PngReader.h"
 #include "picture/SourceFormat.h"
 #include "picture/SourceMessages.h"
+#include "picture/StoredRowReader.h"
 
 namespace {
 
@@ -62,17 +64,37 @@ bool loadPicture(SourceFile& source, const char* path, Picture& picture)
 
 bool Picture::loadBitmap(const char* path)
 {
-    SourceFile source;
-    switch (source.open(path)) {
+    auto opened = std::make_unique<SourceFile>();
+    switch (opened->open(path)) {
     case SourceFile::OpenResult::cannotOpen:
         say("ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
         return true;
     case SourceFile::OpenResult::cannotRead:
-        sayUnreadable(path, source.lastError());
+        sayUnreadable(path, opened->lastError());
         return true;
     case SourceFile::OpenResult::opened:
     case SourceFile::OpenResult::streamTooLong:  // refused by the reader, which tells what the header claimed
         break;
     }
-    return loadPicture(source, path, *this);
+    sourceName = nullptr;
+    if (loadPicture(*opened, path, *this))
+        return true;
+    // A reader that left the rows in the file named it; the file stays open.
+    if (sourceName != nullptr)
+        source = std::move(opened);
+    return false;
+}
+
+bool Picture::readRows()
+{
+    if (!rowsInFile())
+        return false;
+    if (!pixels.allocate(rowBytes() * static_cast<std::size_t>(storedHeight()))) {
+        sayTooLarge(sourceName, storedWidth(), storedHeight());
+        return true;
+    }
+    if (readStoredRows(*source, rowsInSource, sourceName, pixels.data()))
+        return true;
+    source.reset();
+    return false;
 }

@@ -1,12 +1,21 @@
 // The picture's rows through its orientation.
 #include "picture/PictureView.h"
 
+RowSource& PictureView::sourceOf(const Picture& picture, std::optional<RowsInMemory>& memory,
+                                 std::optional<FileRows>& file)
+{
+    if (picture.rowsInFile())
+        return file.emplace(*picture.source, picture.rowsInSource, picture.sourceName);
+    return memory.emplace(picture.pixels.data(), static_cast<std::ptrdiff_t>(picture.rowBytes()),
+                          static_cast<std::size_t>(picture.storedHeight()));
+}
+
 PictureView::PictureView(const Picture& picture)
     : format_(picture.format()),
       width_(picture.width),
       height_(picture.height),
-      stored_(picture.pixels.data(), picture.rowBytes(), static_cast<std::size_t>(picture.storedHeight())),
-      rows_(stored_, static_cast<std::size_t>(picture.storedWidth()), static_cast<std::size_t>(picture.storedHeight()),
-            static_cast<std::size_t>(picture.bytesPerPixel), picture.orientation)
+      rows_(sourceOf(picture, memory_, file_), static_cast<std::size_t>(picture.storedWidth()),
+            static_cast<std::size_t>(picture.storedHeight()), static_cast<std::size_t>(picture.bytesPerPixel),
+            picture.orientation)
 {
 }

@@ -5,13 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "picture/FileRows.h"
 #include "picture/OrientedRows.h"
 #include "picture/Picture.h"
 #include "picture/PixelFormat.h"
 
 class PictureView {
 public:
+    // The rows come from the picture's buffer or, while they are still in the
+    // source file, from the file; a transposing orientation needs them in
+    // the buffer or in a source held in memory (see Picture::readRows()).
     explicit PictureView(const Picture& picture);
     PictureView(const PictureView&) = delete;
     PictureView& operator=(const PictureView&) = delete;
@@ -26,9 +31,13 @@ public:
     [[nodiscard]] bool next(RowBlock& block) { return rows_.next(block); }
 
 private:
+    static RowSource& sourceOf(const Picture& picture, std::optional<RowsInMemory>& memory,
+                               std::optional<FileRows>& file);
+
     PixelFormat format_;
     std::int32_t width_;
     std::int32_t height_;
-    RowsInMemory stored_;
+    std::optional<RowsInMemory> memory_;
+    std::optional<FileRows> file_;
     OrientedRows rows_;
 };

@@ -1,0 +1,32 @@
+// The stored rows of a plain bitmap read from its file a block at a time,
+// in whatever order they are asked for, into one buffer used again for every
+// block: the picture never lives in memory whole. A source held in memory
+// (a pipe) is read where it lies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "picture/OrientedRows.h"
+#include "picture/SourceFile.h"
+#include "picture/StoredRows.h"
+
+class FileRows final : public RowSource {
+public:
+    // `layout` says where the rows lie in `source`; `path` names it in the
+    // messages.
+    FileRows(SourceFile& source, const StoredRows& layout, const char* path);
+
+    [[nodiscard]] bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
+                             std::ptrdiff_t& stride) override;
+    std::size_t rowsPerFetch() const override { return rowsPerFetch_; }
+    bool wholeInMemory() const override { return source_.memory() != nullptr; }
+
+private:
+    SourceFile& source_;
+    StoredRows layout_;
+    const char* path_;
+    std::size_t rowsPerFetch_;
+    std::unique_ptr<std::uint8_t[]> block_;
+};
