@@ -1,0 +1,95 @@
+// Plain rows read from the file a block at a time, as they are written: the
+// same outputs as the rows read in whole, and a file that shrinks meanwhile
+// is reported, not written.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gp32/RawWriter.h"
+#include "picture/Picture.h"
+#include "picture/PictureView.h"
+#include "picture/Transforms.h"
+#include "support/BitmapBuilder.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The raw words of `path` through `letters`, its rows left in the file or
+// read in whole first.
+Bytes rawOf(const TempDir& dir, const std::string& path, const char* letters, bool whole)
+{
+    Picture picture;
+    ::testing::internal::CaptureStdout();
+    bool failed = picture.loadBitmap(path.c_str());
+    applyTransformList(picture, letters);
+    EXPECT_EQ(picture.rowsInFile(), !failed);
+    if (whole)
+        failed = failed || picture.readRows();
+    const std::string out = dir.file(whole ? "whole.gp32" : "streamed.gp32");
+    PictureView view(picture);
+    failed = failed || saveGp32(out.c_str(), view);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(failed) << letters;
+    return readBytes(out);
+}
+
+}  // namespace
+
+TEST(FileRows, BlocksOfRowsGiveTheOutputsOfTheWholePicture)
+{
+    // Rows of 3003 bytes and one fill byte, 1.2 MB in all: more than one
+    // block, rows of a block handed out forwards, backwards and mirrored; at
+    // 8 bits and 32 bits as well, stored bottom-up and top-down.
+    TempDir dir;
+    struct Shape {
+        std::int32_t width, height;
+        std::uint16_t depth;
+    };
+    for (const Shape& shape : {Shape{1001, 400, 24}, Shape{1001, -400, 24}, Shape{3001, 351, 8}, Shape{257, -1031, 32}}) {
+        BitmapBuilder bmp;
+        bmp.size(shape.width, shape.height, shape.depth);
+        if (shape.depth == 8)
+            bmp.withPalette(Bytes(3 * 256, 0x5A));
+        const std::size_t rows = std::size_t(shape.height < 0 ? -shape.height : shape.height);
+        bmp.pixels.resize(std::size_t(shape.width) * rows * (shape.depth / 8u));
+        for (std::size_t i = 0; i < bmp.pixels.size(); ++i)
+            bmp.pixels[i] = std::uint8_t(i * 7 + i / 1013);
+        if (shape.depth == 8)
+            for (int entry = 0; entry < 256; ++entry)
+                bmp.palette[std::size_t(4 * entry)] = std::uint8_t(entry);
+        const std::string path = dir.file("in.bmp");
+        writeBytes(path, bmp.build());
+        for (const char* letters : {"Y", "", "X", "XY", "yyx"}) {
+            SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " at " +
+                         std::to_string(shape.depth) + " bits, -f" + letters);
+            const Bytes streamed = rawOf(dir, path, letters, false);
+            EXPECT_EQ(streamed.size(), 2 * std::size_t(shape.width) * rows);
+            EXPECT_TRUE(streamed == rawOf(dir, path, letters, true));
+        }
+    }
+}
+
+TEST(FileRows, AFileThatShrinksWhileItIsReadIsReportedAndNothingIsWritten)
+{
+    TempDir dir;
+    BitmapBuilder bmp;
+    bmp.size(1000, 1000, 24).withPixels(Bytes(3000000, 0x42));
+    const std::string path = dir.file("in.bmp"), out = dir.file("out.gp32");
+    writeBytes(path, bmp.build());
+    Picture picture;
+    ::testing::internal::CaptureStdout();
+    ASSERT_FALSE(picture.loadBitmap(path.c_str()));
+    std::filesystem::resize_file(path, 54 + 1500000);  // another program cut it
+    PictureView view(picture);
+    const bool failed = saveGp32(out.c_str(), view);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(output, "Loading a 1000x1000 24bits (0 colors) picture...\nERREUR : '" + path +
+                          "' est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
