@@ -51,12 +51,6 @@ Bytes repeated(const Bytes& unit, std::size_t count)
     return bytes;
 }
 
-std::string textOf(const std::string& path)
-{
-    const Bytes bytes = readBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The ways of asking for output; each must leave nothing behind when the
 // source is refused. `@` stands for the palette file's path.
 struct OutputRequest {

@@ -24,31 +24,6 @@ namespace {
 
 const std::string header = "/* converted by Vop's converter */\n";
 
-// The file's text, each line end given back as "\n" once it has been found
-// to be the platform's: the file is written in text mode, which ends lines
-// with CR LF on Windows. A file written there in binary mode fails here.
-std::string textOf(const std::string& path)
-{
-    const std::vector<std::uint8_t> bytes = readBytes(path);
-    const std::string text(bytes.begin(), bytes.end());
-#if defined(_WIN32)
-    std::string lines;
-    lines.reserve(text.size());
-    bool bareLineFeed = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        bareLineFeed = bareLineFeed || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
-        lines += text[i];
-    }
-    if (bareLineFeed)
-        ADD_FAILURE() << path << " has a line that ends in LF alone, not CR LF";
-    return lines;
-#else
-    return text;
-#endif
-}
-
 std::string savedText(const Picture& picture, const TempDir& dir, const char* name = "picture")
 {
     const std::string path = dir.file("out.c");
