@@ -74,11 +74,12 @@ trap 'rm -rf "$scratch"' EXIT
 
 # --- inputs --------------------------------------------------------------------
 if [ "$quick" = 1 ]; then
-  big=512; side=256; odd_w=255; odd_h=257
+  huge=1024; big=512; side=256; odd_w=255; odd_h=257
 else
-  big=8192; side=4096; odd_w=4095; odd_h=4097
+  huge=16384; big=8192; side=4096; odd_w=4095; odd_h=4097
 fi
 echo "Making the pictures in $scratch ..." >&2
+"$maker" 24 "$huge" "$huge" "$scratch/rgb24-huge.bmp"
 "$maker" 24 "$big" "$big" "$scratch/rgb24-big.bmp"
 "$maker" 24 "$side" "$side" "$scratch/rgb24.bmp"
 "$maker" 32 "$side" "$side" "$scratch/rgba32.bmp"
@@ -91,25 +92,28 @@ if [ "$png" = 1 ]; then
   "$maker" png8 "$side" "$side" "$scratch/palette.png"
 fi
 
-# name | input | options | width | height | bytes per pixel | ratio target | rotation (1: two buffers)
-#   | index bytes per pixel held beside the buffer (a palette built by -8) | floor
+# name | input | options | width | height | bytes per pixel | ratio target
+#   | memory: "flat" (rows read a block at a time: 16 MiB whatever the size) or
+#     "buffer" (a turn holds the picture: its pixel buffer + 8 MiB)
+#   | index bytes per pixel held beside it (a palette built by -8) | floor
 # The floor is cat unless named; against png_floor the memory limit is the
 # floor's own peak + 8 MiB.
 built_palette="$scratch/pal200.pal"
 cases=(
-  "raw-24-${big}x${big}|rgb24-big.bmp||$big|$big|3|1.8|0|0"
-  "raw-32-${side}x${side}|rgba32.bmp||$side|$side|4|1.8|0|0"
-  "raw-24-${odd_w}x${odd_h}|rgb24-odd.bmp||$odd_w|$odd_h|3|2.0|0|0"
-  "rotate-24-${side}x${side}|rgb24.bmp|-fL|$side|$side|3|3.5|1|0"
-  "csource-24-${side}x${side}|rgb24.bmp|-t pic|$side|$side|3|5.0|0|0"
-  "rle-8noise-${side}x${side}|noise8.bmp|-8 -r|$side|$side|1|3.0|0|0"
-  "rle-8runs-${side}x${side}|runs8.bmp|-8 -r|$side|$side|1|4.5|0|0"
-  "palettize-24-${side}x${side}|pal200.bmp|-8 -r -pgp32 $built_palette|$side|$side|3|3.0|0|1"
+  "raw-24-${huge}x${huge}|rgb24-huge.bmp||$huge|$huge|3|1.3|flat|0"
+  "raw-24-${big}x${big}|rgb24-big.bmp||$big|$big|3|1.3|flat|0"
+  "raw-32-${side}x${side}|rgba32.bmp||$side|$side|4|1.3|flat|0"
+  "raw-24-${odd_w}x${odd_h}|rgb24-odd.bmp||$odd_w|$odd_h|3|1.3|flat|0"
+  "rotate-24-${side}x${side}|rgb24.bmp|-fL|$side|$side|3|2.0|buffer|0"
+  "csource-24-${side}x${side}|rgb24.bmp|-t pic|$side|$side|3|3.5|flat|0"
+  "rle-8noise-${side}x${side}|noise8.bmp|-8 -r|$side|$side|1|1.9|flat|0"
+  "rle-8runs-${side}x${side}|runs8.bmp|-8 -r|$side|$side|1|2.0|flat|0"
+  "palettize-24-${side}x${side}|pal200.bmp|-8 -r -pgp32 $built_palette|$side|$side|3|3.0|flat|1"
 )
 if [ "$png" = 1 ]; then
   cases+=(
-    "png-rgb-${side}x${side}|rgb.png||$side|$side|3|1.3|0|0|png"
-    "png-palette-${side}x${side}|palette.png||$side|$side|1|1.3|0|0|png"
+    "png-rgb-${side}x${side}|rgb.png||$side|$side|3|1.3|buffer|0|png"
+    "png-palette-${side}x${side}|palette.png||$side|$side|1|1.3|buffer|0|png"
   )
 else
   echo "This build reads no PNG (GP32CONV_PNG): the PNG cases are left out." >&2
@@ -127,7 +131,7 @@ mib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 failures=0
 rows=()
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name input options width height bpp target rotation held floor <<<"$entry"
+  IFS='|' read -r name input options width height bpp target memory held floor <<<"$entry"
   floor=${floor:-cat}
   in="$scratch/$input"
   out="$scratch/out.$name"
@@ -160,8 +164,10 @@ for entry in "${cases[@]}"; do
   written=$(stat -c %s "$out")
   if [ "$floor" = png ]; then
     limit=$((floor_rss + 8 * 1048576))
+  elif [ "$memory" = buffer ]; then
+    limit=$((width * height * bpp + width * height * held + 8 * 1048576))
   else
-    limit=$(((rotation + 1) * width * height * bpp + width * height * held + 8 * 1048576))
+    limit=$((width * height * held + 16 * 1048576))
   fi
 
   verdict=ok

@@ -21,7 +21,7 @@ Picture noisePicture(std::int32_t width, std::int32_t height, std::int32_t depth
     picture.height = height;
     picture.bitsPerPixel = depth;
     picture.bytesPerPixel = (depth + 7) / 8;
-    EXPECT_TRUE(picture.pixels.allocate(picture.rowBytes() * std::size_t(height)));
+    EXPECT_FALSE(picture.pixels.allocate(picture.rowBytes() * std::size_t(height)));
     for (std::size_t i = 0; i < picture.pixels.size(); ++i)
         picture.pixels.data()[i] = std::uint8_t(random());
     return picture;

@@ -30,7 +30,7 @@ Picture palettizedPicture()
     picture.colorCount = 256;
     picture.palettized = true;
     picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
-    EXPECT_TRUE(picture.pixels.allocate(1));
+    EXPECT_FALSE(picture.pixels.allocate(1));
     picture.pixels.data()[0] = 0;
     return picture;
 }

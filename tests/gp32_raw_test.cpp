@@ -17,7 +17,7 @@ TEST(Gp32Raw, WordsFollowTheBufferRowByRowLowByteFirst)
     picture.height = 2;
     picture.bitsPerPixel = 24;
     picture.bytesPerPixel = 3;
-    ASSERT_TRUE(picture.pixels.allocate(12));
+    ASSERT_FALSE(picture.pixels.allocate(12));
     const std::uint8_t bgr[] = {0, 0, 255, /**/ 0, 255, 0, /**/ 255, 0, 0, /**/ 255, 255, 255};
     std::copy(std::begin(bgr), std::end(bgr), picture.pixels.data());
     PictureView view(picture);

@@ -52,7 +52,7 @@ Picture makePicture(std::int32_t width, std::int32_t height, std::int32_t bytesP
         picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
         picture.palette[7] = {1, 2, 3, 4};
     }
-    EXPECT_TRUE(picture.pixels.allocate(bytes.size()));
+    EXPECT_FALSE(picture.pixels.allocate(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), picture.pixels.data());
     return picture;
 }

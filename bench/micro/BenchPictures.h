@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "picture/Picture.h"
@@ -27,7 +28,8 @@ inline Picture noisePicture(std::int32_t width, std::int32_t height, std::int32_
     picture.bitsPerPixel = bitsPerPixel;
     picture.bytesPerPixel = (bitsPerPixel + 7) / 8;
     picture.palettized = bitsPerPixel <= 8;
-    picture.pixels.allocate(picture.rowBytes() * std::size_t(height));
+    if (picture.pixels.allocate(picture.rowBytes() * std::size_t(height)))
+        std::abort();
     fillWithNoise(picture.pixels.data(), picture.pixels.size(), 0x5EED0000u + std::uint64_t(bitsPerPixel));
     if (picture.palettized) {
         picture.colorCount = 256;

@@ -30,15 +30,15 @@ std::size_t entryStartOf(const char* path)
     return start;
 }
 
-// Copies `text` to `into` at `at`; false when it does not fit.
-bool append(char (&into)[longestPathBytes], std::size_t& at, const char* text)
+// Copies `text` to `into` at `at`; true when it does not fit.
+[[nodiscard]] bool append(char (&into)[longestPathBytes], std::size_t& at, const char* text)
 {
     const std::size_t length = std::strlen(text);
     if (length >= longestPathBytes - at)
-        return false;
+        return true;
     std::memcpy(into + at, text, length + 1);
     at += length;
-    return true;
+    return false;
 }
 
 #ifndef _WIN32
@@ -67,7 +67,7 @@ bool resolveName(const char* name, ResolvedName& resolved, int& error)
         error = ENOENT;
         return true;
     }
-    if (!append(resolved.path, length, name)) {
+    if (append(resolved.path, length, name)) {
         error = ENAMETOOLONG;
         return true;
     }
@@ -102,7 +102,7 @@ bool resolveName(const char* name, ResolvedName& resolved, int& error)
         error = ENOENT;
         return true;
     }
-    if (!append(resolved.path, length, name)) {
+    if (append(resolved.path, length, name)) {
         error = ENAMETOOLONG;
         return true;
     }
@@ -130,7 +130,7 @@ bool resolveName(const char* name, ResolvedName& resolved, int& error)
         link[linkLength] = '\0';
         // A relative link is read from the folder that holds the link.
         std::size_t at = link[0] == '/' ? 0 : resolved.entryStart;
-        if (!append(resolved.path, at, link)) {
+        if (append(resolved.path, at, link)) {
             error = ENAMETOOLONG;
             return true;
         }
@@ -149,5 +149,5 @@ bool nameInFolder(const ResolvedName& resolved, const char* first, const char* s
     std::memcpy(into, resolved.path, resolved.entryStart);
     into[resolved.entryStart] = '\0';
     std::size_t at = resolved.entryStart;
-    return !append(into, at, first) || !append(into, at, second);
+    return append(into, at, first) || append(into, at, second);
 }

@@ -26,7 +26,7 @@ bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture&
     // transparent pixels is known only after the last pixel.
     const std::size_t width = static_cast<std::size_t>(view.width());
     const std::size_t total = width * static_cast<std::size_t>(view.height());
-    if (!result.indices.allocate(total)) {
+    if (result.indices.allocate(total)) {
         say("Can't do PALETTIZATION... :(\n");
         say("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", view.width(),
             view.height());

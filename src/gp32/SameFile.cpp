@@ -25,20 +25,22 @@ struct Identity {
 
 #ifdef _WIN32
 
-bool fileIdentity(const char* path, std::uint64_t& device, std::uint64_t& index)
+// The device and file number of `path`; true when it cannot be had (no such
+// file, or no right to look).
+[[nodiscard]] bool fileIdentity(const char* path, std::uint64_t& device, std::uint64_t& index)
 {
     const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return false;
+        return true;
     BY_HANDLE_FILE_INFORMATION information;
     const bool known = GetFileInformationByHandle(handle, &information) != 0;
     CloseHandle(handle);
     if (!known)
-        return false;
+        return true;
     device = information.dwVolumeSerialNumber;
     index = std::uint64_t(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
-    return true;
+    return false;
 }
 
 // Windows file systems do not tell letter case apart.
@@ -49,14 +51,16 @@ bool sameEntry(const char* first, const char* second)
 
 #else
 
-bool fileIdentity(const char* path, std::uint64_t& device, std::uint64_t& index)
+// The device and file number of `path`; true when it cannot be had (no such
+// file, or no right to look).
+[[nodiscard]] bool fileIdentity(const char* path, std::uint64_t& device, std::uint64_t& index)
 {
     struct stat info;
     if (stat(path, &info) != 0)
-        return false;
+        return true;
     device = std::uint64_t(info.st_dev);
     index = std::uint64_t(info.st_ino);
-    return true;
+    return false;
 }
 
 bool sameEntry(const char* first, const char* second)
@@ -72,12 +76,12 @@ void identify(const char* name, Identity& identity)
     if (resolveName(name, identity.resolved, error))
         return;
     if (identity.resolved.kind != ResolvedName::Kind::missing) {
-        if (fileIdentity(identity.resolved.path, identity.device, identity.index))
+        if (!fileIdentity(identity.resolved.path, identity.device, identity.index))
             identity.kind = Identity::Kind::file;
         return;
     }
     char folder[longestPathBytes];
-    if (!nameInFolder(identity.resolved, ".", "", folder) && fileIdentity(folder, identity.device, identity.index))
+    if (!nameInFolder(identity.resolved, ".", "", folder) && !fileIdentity(folder, identity.device, identity.index))
         identity.kind = Identity::Kind::entry;
 }
 
@@ -116,5 +120,5 @@ bool isStandardOutput(const char* name)
     const std::uint64_t outputDevice = std::uint64_t(info.st_dev);
     const std::uint64_t outputIndex = std::uint64_t(info.st_ino);
 #endif
-    return fileIdentity(name, device, index) && device == outputDevice && index == outputIndex;
+    return !fileIdentity(name, device, index) && device == outputDevice && index == outputIndex;
 }

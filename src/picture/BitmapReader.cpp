@@ -119,7 +119,7 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
     if (leftInFile) {
         picture.rowsInSource = layout;
         picture.sourceName = path;
-    } else if (!picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
+    } else if (picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
         sayTooLarge(path, picture.width, picture.height);
         return true;
     }

@@ -65,15 +65,15 @@ private:
     std::size_t row_ = 0;
 };
 
-// A literal run of `count` indices and its padding; false when the stream
+// A literal run of `count` indices and its padding; true when the stream
 // ran out in it.
-bool readLiteral(ByteStream& stream, RunLengthDepth depth, std::size_t count, Painter& painter)
+[[nodiscard]] bool readLiteral(ByteStream& stream, RunLengthDepth depth, std::size_t count, Painter& painter)
 {
     const std::size_t bytes = depth == RunLengthDepth::eightBits ? count : (count + 1) / 2;
     for (std::size_t i = 0; i < bytes; ++i) {
         const int byte = stream.next();
         if (byte < 0)
-            return false;
+            return true;
         if (depth == RunLengthDepth::eightBits) {
             painter.literal(static_cast<std::uint8_t>(byte));
         } else {
@@ -82,7 +82,7 @@ bool readLiteral(ByteStream& stream, RunLengthDepth depth, std::size_t count, Pa
                 painter.literal(static_cast<std::uint8_t>(byte & 0x0F));
         }
     }
-    return bytes % 2 == 0 || stream.next() >= 0;
+    return bytes % 2 != 0 && stream.next() < 0;
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ RunLengthEnd decodeBitmapRunLength(ByteStream& stream, RunLengthDepth depth, std
             break;
         }
         default:
-            if (!readLiteral(stream, depth, static_cast<std::size_t>(value), painter))
+            if (readLiteral(stream, depth, static_cast<std::size_t>(value), painter))
                 return RunLengthEnd::cutShort;
             break;
         }

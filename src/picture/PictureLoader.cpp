@@ -89,7 +89,7 @@ bool Picture::readRows()
 {
     if (!rowsInFile())
         return false;
-    if (!pixels.allocate(rowBytes() * static_cast<std::size_t>(storedHeight()))) {
+    if (pixels.allocate(rowBytes() * static_cast<std::size_t>(storedHeight()))) {
         sayTooLarge(sourceName, storedWidth(), storedHeight());
         return true;
     }

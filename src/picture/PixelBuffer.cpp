@@ -47,9 +47,9 @@ bool PixelBuffer::allocate(std::size_t size)
     release();
     bytes_.reset(allocateAligned(size));
     if (!bytes_)
-        return false;
+        return true;
     size_ = size;
-    return true;
+    return false;
 }
 
 void PixelBuffer::release()

@@ -9,9 +9,9 @@
 // the first touch of fresh memory is the dearest part of reading a picture.
 class PixelBuffer {
 public:
-    // Replaces the contents with `size` uninitialised bytes; false when the
+    // Replaces the contents with `size` uninitialised bytes; true when the
     // memory cannot be had (the old contents are then released all the same).
-    bool allocate(std::size_t size);
+    [[nodiscard]] bool allocate(std::size_t size);
     void release();
 
     std::uint8_t* data() { return bytes_.get(); }

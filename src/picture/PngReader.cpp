@@ -300,7 +300,7 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
     picture.palette.reset();
     picture.paletteAlpha.reset();
     if (!fits(header, static_cast<std::uint64_t>(picture.bytesPerPixel)) ||
-        !picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height)) ||
+        picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height)) ||
         (indexed && takePalette(plte, hasTransparency ? &transparency : nullptr, picture)))
         return refuseTooLarge(path, header);
 

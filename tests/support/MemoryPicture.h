@@ -23,7 +23,7 @@ inline Picture pictureInMemory(std::int32_t width, std::int32_t height, std::int
     picture.palettized = depth >= 1 && depth <= 8;  // depth 0 is no picture the reader makes
     if (picture.palettized)
         picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
-    EXPECT_TRUE(picture.pixels.allocate(bytes.size()));
+    EXPECT_FALSE(picture.pixels.allocate(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), picture.pixels.data());
     return picture;
 }

@@ -8,16 +8,29 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "driver/RunSequence.h"
 #include "support/BitmapBuilder.h"
 
-// A fresh folder per test, removed afterwards.
+// A fresh folder per test, removed afterwards; named after the test and the
+// process, so that two test runs on one machine keep out of each other's way.
 class TempDir {
 public:
     TempDir()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("gp32conv-") + info->test_suite_name() + "-" + info->name();
+#if defined(_WIN32)
+        const long process = long(_getpid());
+#else
+        const long process = long(getpid());
+#endif
+        std::string name = std::string("gp32conv-") + info->test_suite_name() + "-" + info->name() + "-" +
+                           std::to_string(process);
         for (char& c : name)
             if (c == '/')
                 c = '_';

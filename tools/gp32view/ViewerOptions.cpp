@@ -40,23 +40,24 @@ constexpr const char usage[] =
     "  gp32conv -i title.bmp -o title.gp32\n"
     "  gp32view --width 320 title.gp32 check.png\n";
 
-// A whole decimal number from 1 to the largest width a bitmap can declare.
-bool parseWidth(const char* text, std::int32_t& width)
+// A whole decimal number from 1 to the largest width a bitmap can declare;
+// true when the text is not one.
+[[nodiscard]] bool parseWidth(const char* text, std::int32_t& width)
 {
     if (*text == '\0')
-        return false;
+        return true;
     std::int64_t value = 0;
     for (const char* digit = text; *digit != '\0'; ++digit) {
         if (*digit < '0' || *digit > '9')
-            return false;
+            return true;
         value = value * 10 + (*digit - '0');
         if (value > std::numeric_limits<std::int32_t>::max())
-            return false;
+            return true;
     }
     if (value == 0)
-        return false;
+        return true;
     width = static_cast<std::int32_t>(value);
-    return true;
+    return false;
 }
 
 void suggestHelp()
@@ -136,7 +137,7 @@ ViewerRequest parseViewerOptions(int argc, const char* const argv[], ViewerOptio
         suggestHelp();
         return ViewerRequest::badCommandLine;
     }
-    if (!parseWidth(widthText, options.width)) {
+    if (parseWidth(widthText, options.width)) {
         complain("--width wants a whole number of pixels from 1 to 2147483647, not '%s'", widthText);
         return ViewerRequest::badCommandLine;
     }
