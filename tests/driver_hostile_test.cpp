@@ -154,6 +154,8 @@ TEST(HostileSource, RefusedFilesFailWithTheirReasonAndLeaveNoFile)
         {"pixel count wraps in 32 bits", header(65536, 65536, 8), ": image trop grande (65536x65536).\n"},
         {"top-down, too large", header(65536, -65536, 8), ": image trop grande (65536x65536).\n"},
         {"a side of 2^20 + 1", header((1 << 20) + 1, 1, 8), ": image trop grande (1048577x1).\n"},
+        // 2,147,488,280 bytes of 32-bit pixels: just over 2^31 - 1.
+        {"32 bits just over 2 GiB", header(23171, 23170, 32), ": image trop grande (23171x23170).\n"},
         {"no columns and 2^31 - 1 rows", header(0, INT32_MAX, 24), ": image trop grande (0x2147483647).\n"},
         {"no rows and 2^20 + 1 columns, top-down", header((1 << 20) + 1, 0, 24), ": image trop grande (1048577x0).\n"},
         // Close to 2 GiB of pixels in a 54-byte file: refused from the file's
@@ -174,6 +176,22 @@ TEST(HostileSource, RefusedFilesFailWithTheirReasonAndLeaveNoFile)
             EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal"))) << what;
         }
     }
+}
+
+TEST(HostileSource, ThirtyTwoBitsJustUnderTwoGibibytesAreTaken)
+{
+    // 2,147,395,600 bytes of pixels, all there (a sparse file of zeroes): the
+    // largest picture is loaded, not refused. The target's folder is missing,
+    // so that the run ends at the output without converting it.
+    TempDir dir;
+    BitmapBuilder bmp;
+    bmp.size(23170, 23170, 32);
+    writeBytes(dir.file("in.bmp"), bmp.build());
+    std::filesystem::resize_file(dir.file("in.bmp"), 54 + std::uintmax_t{23170} * 23170 * 4);
+    const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("none/out.gp32")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Loading a 23170x23170 32bits (0 colors) picture...\nERREUR : '" + dir.file("none/out.gp32") +
+                              "' ne peut pas \xEAtre ouvert en lecture !\n\n");
 }
 
 TEST(HostileSource, CutRunLengthStreamsFailAfterLoadingAndLeaveNoFile)

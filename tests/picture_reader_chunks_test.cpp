@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -147,5 +148,45 @@ TEST(PictureReaderChunks, FileCutBeforeItsLastPixelByteIsRefused)
         const Loaded loaded = loadFile(dir.file("in.bmp"));
         ASSERT_FALSE(loaded.failed);
         EXPECT_EQ(loaded.pixels, bottomUp(bmp.pixels, 3003, topDown));
+    }
+}
+
+TEST(PictureReaderChunks, FileCutInsideAFillIsReadOnlyWhenTheLastRowLosesIt)
+{
+    // Two rows with 2 or 3 fill bytes each, cut inside a fill: the last row's
+    // fill may be missing (some writers leave it out), any other row's may
+    // not. Through the whole program, whose rows are read as they are written.
+    struct Case {
+        std::uint16_t depth;
+        std::int32_t width;
+        std::size_t fill;
+    };
+    TempDir dir;
+    for (const Case& c : {Case{24, 2, 2}, Case{8, 1, 3}, Case{24, 3, 3}, Case{16, 1, 2}}) {
+        BitmapBuilder bmp;
+        bmp.size(c.width, 2, c.depth);
+        if (c.depth == 8)
+            bmp.withPalette(std::vector<std::uint8_t>(3 * 256, 0x80));
+        const std::size_t rowBytes = std::size_t(c.width) * (c.depth / 8u);
+        bmp.pixels = markedRows(rowBytes, 2);
+        const std::vector<std::uint8_t> file = bmp.build();
+        const std::size_t lastRowEnd = file.size() - c.fill;
+        for (std::size_t missing = 1; missing <= c.fill; ++missing) {
+            // The last row's fill, cut short or left out.
+            SCOPED_TRACE(std::to_string(c.depth) + " bits, " + std::to_string(missing) + " of " +
+                         std::to_string(c.fill) + " fill bytes missing");
+            writeBytes(dir.file("in.bmp"), std::vector<std::uint8_t>(file.begin(), file.end() - std::ptrdiff_t(missing)));
+            RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")});
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(readBytes(dir.file("out.gp32")).size(), 4 * std::size_t(c.width));
+            // The first row's fill cut the same way: the last row is missing.
+            std::vector<std::uint8_t> cut(file.begin(), file.begin() + std::ptrdiff_t(lastRowEnd - rowBytes - missing));
+            writeBytes(dir.file("in.bmp"), cut);
+            run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("cut.gp32")});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.output, "ERREUR : '" + dir.file("in.bmp") +
+                                      "' est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n");
+            EXPECT_FALSE(std::filesystem::exists(dir.file("cut.gp32")));
+        }
     }
 }
