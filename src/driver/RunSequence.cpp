@@ -83,7 +83,7 @@ int convert(int argc, const char* const argv[])
     applyTransformList(picture, settings.transformList);
     // Rows kept as rows are read from the file as they are written; a turn
     // gathers each output row from every stored row, so it needs them all.
-    if (picture.orientation.transposed && picture.readRows())
+    if (picture.orientation.transposed && picture.holdAllRows())
         return failure;
 
     if (settings.indexedMode)

@@ -91,6 +91,25 @@ public:
                 storeLittleEndian(bytes + 2 * i, lookup_[source[i]]);
             return;
         }
+        if (format_.bitsPerPixel == 24 || format_.bitsPerPixel == 32) {
+            // The words of a block in the machine's own order are already the
+            // file's bytes: one copy a block instead of two stores a pixel.
+            std::uint16_t words[blockPixels];
+            const std::size_t pixelBytes = format_.bitsPerPixel / 8u;
+            for (std::size_t done = 0; done < count; done += blockPixels) {
+                const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
+                const std::uint8_t* source = pixels + pixelBytes * done;
+                if (pixelBytes == 3) {
+                    encodeBgrRun(Encoding{}, source, words, n);
+                } else {
+                    for (std::size_t i = 0; i < n; ++i)
+                        words[i] = Encoding::encode(source[4 * i], source[4 * i + 1], source[4 * i + 2],
+                                                    source[4 * i + 3]);
+                }
+                std::memcpy(bytes + 2 * done, words, 2 * n);
+            }
+            return;
+        }
 #endif
         encode(pixels, count, [bytes](std::size_t i, std::uint16_t value) { storeLittleEndian(bytes + 2 * i, value); });
     }

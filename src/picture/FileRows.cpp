@@ -20,7 +20,7 @@ FileRows::FileRows(SourceFile& source, const StoredRows& layout, const char* pat
     : source_(source),
       layout_(layout),
       path_(path),
-      rowsPerFetch_(source.memory() != nullptr || layout.storedBytes == 0
+      rowsPerFetch_(source.memory() != nullptr || source.mapped() != nullptr || layout.storedBytes == 0
                         ? std::max<std::size_t>(1, layout.rows)
                         : std::max<std::size_t>(1, blockBytes / layout.storedBytes))
 {
@@ -40,6 +40,10 @@ bool FileRows::fetch(std::size_t first, std::size_t count, const std::uint8_t*& 
     if (source_.memory() != nullptr) {
         // The size was checked before the loading line: every pixel byte is there.
         block = source_.memory() + offset;
+    } else if (source_.mapped() != nullptr) {
+        // So it was, but the file may be cut short while it is read: read()
+        // guards every look at these bytes.
+        block = source_.mapped() + offset;
     } else {
         if (!block_) {
             block_.reset(new (std::nothrow) std::uint8_t[std::max(blockBytes, layout_.storedBytes)]);
@@ -66,6 +70,19 @@ bool FileRows::fetch(std::size_t first, std::size_t count, const std::uint8_t*& 
     } else {
         rows = block;
         stride = static_cast<std::ptrdiff_t>(storedBytes);
+    }
+    return false;
+}
+
+bool FileRows::read(void (*work)(void*), void* context)
+{
+    if (source_.mapped() == nullptr) {
+        work(context);
+        return false;
+    }
+    if (readMapped(work, context)) {
+        sayCutShort(path_);
+        return true;
     }
     return false;
 }

@@ -1,7 +1,8 @@
 // The stored rows of a plain bitmap read from its file a block at a time,
 // in whatever order they are asked for, into one buffer used again for every
 // block: the picture never lives in memory whole. A source held in memory
-// (a pipe) is read where it lies.
+// (a pipe) or mapped (for a turn, which needs every row at once) is read
+// where it lies.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,8 @@ public:
     [[nodiscard]] bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
                              std::ptrdiff_t& stride) override;
     std::size_t rowsPerFetch() const override { return rowsPerFetch_; }
-    bool wholeInMemory() const override { return source_.memory() != nullptr; }
+    bool wholeInMemory() const override { return source_.memory() != nullptr || source_.mapped() != nullptr; }
+    [[nodiscard]] bool read(void (*work)(void*), void* context) override;
 
 private:
     SourceFile& source_;

@@ -214,10 +214,14 @@ bool OrientedRows::nextTransposed(RowBlock& block)
     std::uint8_t* to = scratch_.get();
     std::uint8_t* tile = to + blockArea;
     const std::size_t firstRow = nextRow_;
-    bySize(pixelBytes_, [&](auto fixed) {
-        gatherColumns<decltype(fixed)::value>(stored, stride, storedWidth_, storedHeight_, pixelBytes_,
-                                              orientation_, firstRow, count, to, tile);
-    });
+    auto gather = [&] {
+        bySize(pixelBytes_, [&](auto fixed) {
+            gatherColumns<decltype(fixed)::value>(stored, stride, storedWidth_, storedHeight_, pixelBytes_,
+                                                  orientation_, firstRow, count, to, tile);
+        });
+    };
+    if (stored_.read([](void* context) { (*static_cast<decltype(gather)*>(context))(); }, &gather))
+        return true;
     block = RowBlock{to, static_cast<std::ptrdiff_t>(rowBytes), count};
     nextRow_ += count;
     return false;

@@ -31,6 +31,14 @@ public:
     // True when every stored row can be had at once, as a transposing
     // orientation needs.
     virtual bool wholeInMemory() const = 0;
+    // Runs work(context), which reads rows that fetch() gave; true when they
+    // could not be read after all (message printed). Rows mapped from a file
+    // that another program cuts short meanwhile fail here.
+    [[nodiscard]] virtual bool read(void (*work)(void*), void* context)
+    {
+        work(context);
+        return false;
+    }
 };
 
 // Stored rows that lie in memory, `stride` bytes apart (negative when the

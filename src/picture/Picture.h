@@ -49,10 +49,13 @@ struct Picture {
 
     // True while the rows are still in the source file.
     bool rowsInFile() const { return source != nullptr; }
-    // Reads rows left in the file into `pixels`, as a transposing orientation
-    // needs them; nothing to do otherwise. True when they could not be had
-    // (message printed).
+    // Reads rows left in the file into `pixels`; nothing to do otherwise.
+    // True when they could not be had (message printed).
     [[nodiscard]] bool readRows();
+    // Makes every stored row available at once, as a transposing orientation
+    // needs them: rows left in a file that can be mapped stay there, mapped;
+    // others are read in. True when they could not be had (message printed).
+    [[nodiscard]] bool holdAllRows();
 
     void flipX();
     void flipY();

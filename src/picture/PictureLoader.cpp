@@ -85,6 +85,15 @@ bool Picture::loadBitmap(const char* path)
     return false;
 }
 
+bool Picture::holdAllRows()
+{
+    // A file that can be mapped is read where it lies: no buffer to fill,
+    // and none of the fresh memory that the system must clear first.
+    if (!rowsInFile() || source->memory() != nullptr || !source->mapWhole())
+        return false;
+    return readRows();
+}
+
 bool Picture::readRows()
 {
     if (!rowsInFile())

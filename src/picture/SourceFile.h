@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "picture/MappedRead.h"
+
 class SourceFile {
 public:
     // A pipe is read whole into memory up to this many bytes: the largest
@@ -45,6 +47,13 @@ public:
     // The bytes of a source held in memory, nullptr for a regular file.
     const std::uint8_t* memory() const { return memory_.get(); }
 
+    // Maps a regular file whole, so that its bytes can be had where they lie
+    // without a copy; true when that cannot be done (a source in memory needs
+    // none). Its bytes must then be read only through readMapped().
+    [[nodiscard]] bool mapWhole() { return !file_ || mapping_.map(file_.get(), size_); }
+    // The mapped bytes, nullptr until mapWhole() succeeded.
+    const std::uint8_t* mapped() const { return mapping_.data(); }
+
     bool tooLong() const { return tooLong_; }
     int lastError() const { return error_; }
 
@@ -60,6 +69,7 @@ private:
 
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::unique_ptr<std::uint8_t, MemoryFree> memory_;
+    MappedFile mapping_;
     std::uint64_t size_ = 0;
     bool tooLong_ = false;
     int error_ = 0;

@@ -1,0 +1,34 @@
+// A source file mapped into memory, and reads from the mapping that survive
+// the file being cut short meanwhile. Touching a mapped page past the end of
+// a file that another program truncated raises SIGBUS, which would end the
+// run; every read of the mapping goes through readMapped(), which turns that
+// signal into a failure the caller reports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+class MappedFile {
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    // Maps the first `size` bytes of `file` for reading. True when it cannot
+    // be done here (no mapping on this system, or the system refused): the
+    // caller then reads the file as usual.
+    [[nodiscard]] bool map(std::FILE* file, std::uint64_t size);
+
+    const std::uint8_t* data() const { return data_; }
+
+private:
+    std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Runs work(context), which reads a mapping. True when the mapping failed
+// under it (the file was cut short): `work` was then stopped part way, and
+// whatever it wrote is to be dropped.
+[[nodiscard]] bool readMapped(void (*work)(void*), void* context);
