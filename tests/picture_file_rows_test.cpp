@@ -74,7 +74,10 @@ TEST(FileRows, BlocksOfRowsGiveTheOutputsOfTheWholePicture)
     }
 }
 
-TEST(FileRows, AFileThatShrinksWhileItIsReadIsReportedAndNothingIsWritten)
+// A 1000 x 1000 24-bit picture loaded with `letters`, its rows held at once
+// when `hold`, then cut in half by another program before it is written.
+// Expects the cut to be reported and nothing written.
+void expectCutWhileWritingReported(const char* letters, bool hold)
 {
     TempDir dir;
     BitmapBuilder bmp;
@@ -84,7 +87,11 @@ TEST(FileRows, AFileThatShrinksWhileItIsReadIsReportedAndNothingIsWritten)
     Picture picture;
     ::testing::internal::CaptureStdout();
     ASSERT_FALSE(picture.loadBitmap(path.c_str()));
-    std::filesystem::resize_file(path, 54 + 1500000);  // another program cut it
+    applyTransformList(picture, letters);
+    if (hold) {
+        ASSERT_FALSE(picture.holdAllRows());
+    }
+    std::filesystem::resize_file(path, 54 + 1500000);
     PictureView view(picture);
     const bool failed = saveGp32(out.c_str(), view);
     const std::string output = ::testing::internal::GetCapturedStdout();
@@ -94,29 +101,16 @@ TEST(FileRows, AFileThatShrinksWhileItIsReadIsReportedAndNothingIsWritten)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST(FileRows, AFileThatShrinksWhileItIsReadIsReportedAndNothingIsWritten)
+{
+    expectCutWhileWritingReported("Y", false);
+}
+
 TEST(FileRows, ATurnedFileCutShortWhileItIsMappedIsReportedNotACrash)
 {
 #if defined(__unix__) || defined(__APPLE__)
-    // A turn maps the file; another program then cuts it in half. The pages
-    // past the new end cannot be read any more.
-    TempDir dir;
-    BitmapBuilder bmp;
-    bmp.size(1000, 1000, 24).withPixels(Bytes(3000000, 0x42));
-    const std::string path = dir.file("in.bmp"), out = dir.file("out.gp32");
-    writeBytes(path, bmp.build());
-    Picture picture;
-    ::testing::internal::CaptureStdout();
-    ASSERT_FALSE(picture.loadBitmap(path.c_str()));
-    applyTransformList(picture, "L");
-    ASSERT_FALSE(picture.holdAllRows());
-    std::filesystem::resize_file(path, 54 + 1500000);
-    PictureView view(picture);
-    const bool failed = saveGp32(out.c_str(), view);
-    const std::string output = ::testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(output, "Loading a 1000x1000 24bits (0 colors) picture...\nERREUR : '" + path +
-                          "' est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n");
-    EXPECT_FALSE(std::filesystem::exists(out));
+    // A turn maps the file; the pages past the new end cannot be read any more.
+    expectCutWhileWritingReported("L", true);
 #else
     GTEST_SKIP() << "a turn reads the rows in whole on this system: there is no mapping to cut short";
 #endif

@@ -8,6 +8,7 @@
 #include "gp32/CSourceText.h"
 #include "gp32/OutputFile.h"
 #include "gp32/PixelEncoder.h"
+#include "gp32/PixelRuns.h"
 
 namespace {
 
@@ -71,13 +72,7 @@ bool saveCSource(const char* path, const char* name, PictureView& view)
     const std::size_t pixelBytes = static_cast<std::size_t>(view.format().bytesPerPixel);
     Rgb565 values[blockPixels];
     std::size_t row = 0;
-    for (RowBlock block; !out.failed();) {
-        if (view.next(block)) {
-            out.discard();
-            return true;
-        }
-        if (block.count == 0)
-            break;
+    auto writeRows = [&](const RowBlock& block) {
         for (std::size_t k = 0; k < block.count; ++k, ++row) {
             const std::uint8_t* pixels = block.first + static_cast<std::ptrdiff_t>(k) * block.stride;
             out.commit(putRowComment(out.room(rowCommentBytes), row));
@@ -88,6 +83,10 @@ bool saveCSource(const char* path, const char* name, PictureView& view)
                 out.commit(putValueLines(out.room(blockBytes), values, count));
             }
         }
+    };
+    if (forEachBlock(view, [&] { return !out.failed(); }, writeRows)) {
+        out.discard();
+        return true;
     }
     writeText(out, "};");
     return out.finish();

@@ -43,14 +43,10 @@ bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture&
             palettizer.add(words, n);
         }
     };
-    for (RowBlock block; !palettizer.overflowed();) {
-        if (view.next(block)) {
-            result.indices.release();
-            return true;
-        }
-        if (block.count == 0)
-            break;
-        forEachRun(block, view.rowBytes(), width, countRun);
+    if (forEachBlock(view, [&] { return !palettizer.overflowed(); },
+                     [&](const RowBlock& block) { forEachRun(block, view.rowBytes(), width, countRun); })) {
+        result.indices.release();
+        return true;
     }
     if (palettizer.overflowed()) {
         say("Can't do PALETTIZATION... :(\n");

@@ -41,19 +41,16 @@ bool saveIndexed(const char* path, bool runLength, PictureView& view)
     // One byte per pixel: the row bytes are the indices. Packets run on
     // across row ends, so the encoder is fed the rows one after another.
     runlength::StreamEncoder<OutputFile> encoder(out);
-    for (RowBlock block; !out.failed();) {
-        if (view.next(block)) {
-            out.discard();
-            return true;
-        }
-        if (block.count == 0)
-            break;
-        forEachRun(block, view.rowBytes(), view.rowBytes(), [&](const std::uint8_t* bytes, std::size_t count) {
-            if (runLength)
-                encoder.add(bytes, count);
-            else
-                out.write(bytes, count);
-        });
+    auto writeIndices = [&](const std::uint8_t* bytes, std::size_t count) {
+        if (runLength)
+            encoder.add(bytes, count);
+        else
+            out.write(bytes, count);
+    };
+    if (forEachBlock(view, [&] { return !out.failed(); },
+                     [&](const RowBlock& block) { forEachRun(block, view.rowBytes(), view.rowBytes(), writeIndices); })) {
+        out.discard();
+        return true;
     }
     if (runLength)
         encoder.finish();

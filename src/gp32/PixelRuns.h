@@ -1,11 +1,29 @@
-// The pixels of a block of rows as runs of pixels stored one after another:
-// the whole block at once when its rows lie end to end, else row by row.
+// The rows of a view a block at a time, and the pixels of a block as runs of
+// pixels stored one after another: the whole block at once when its rows lie
+// end to end, else row by row.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "picture/OrientedRows.h"
+#include "picture/PictureView.h"
+
+// Calls each(block) for every block of the view's rows in output order, as
+// long as keepGoing() says so. True when the rows could not be had (message
+// printed).
+template <typename KeepGoing, typename Each>
+[[nodiscard]] bool forEachBlock(PictureView& view, KeepGoing&& keepGoing, Each&& each)
+{
+    for (RowBlock block; keepGoing();) {
+        if (view.next(block))
+            return true;
+        if (block.count == 0)
+            break;
+        each(block);
+    }
+    return false;
+}
 
 // Calls run(pixels, count) for each run, in output order.
 template <typename Run>

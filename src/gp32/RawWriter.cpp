@@ -23,14 +23,10 @@ bool saveGp32(const char* path, PictureView& view)
         }
     };
     const std::size_t width = static_cast<std::size_t>(view.width());
-    for (RowBlock block; !out.failed();) {
-        if (view.next(block)) {
-            out.discard();
-            return true;
-        }
-        if (block.count == 0)
-            break;
-        forEachRun(block, view.rowBytes(), width, writeRun);
+    if (forEachBlock(view, [&] { return !out.failed(); },
+                     [&](const RowBlock& block) { forEachRun(block, view.rowBytes(), width, writeRun); })) {
+        out.discard();
+        return true;
     }
     return out.finish();
 }
