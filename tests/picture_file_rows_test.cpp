@@ -77,7 +77,7 @@ TEST(FileRows, BlocksOfRowsGiveTheOutputsOfTheWholePicture)
 // A 1000 x 1000 24-bit picture loaded with `letters`, its rows held at once
 // when `hold`, then cut in half by another program before it is written.
 // Expects the cut to be reported and nothing written.
-void expectCutWhileWritingReported(const char* letters, bool hold)
+static void expectCutWhileWritingReported(const char* letters, bool hold)
 {
     TempDir dir;
     BitmapBuilder bmp;
