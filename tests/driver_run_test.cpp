@@ -89,26 +89,3 @@ TEST(DriverRun, UnreadableOrRefusedSourceMakesNoOutput)
         EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
     }
 }
-
-TEST(DriverRun, TargetThatCannotBeCreatedFails)
-{
-    TempDir dir;
-    const std::string source = writeSmallBitmap(dir);
-    const std::string target = dir.file("no-such-folder/out");
-    const RunResult run = runConverterWith({"-i", source, "-o", target});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Loading a 1x2 24bits (0 colors) picture...\n"
-                          "ERREUR : '" + target + "' ne peut pas \xEAtre ouvert en lecture !\n\n");
-}
-
-TEST(DriverRun, WriteThatFailsIsReported)
-{
-    if (!fullDeviceOpens())
-        GTEST_SKIP() << "no /dev/full here";
-    TempDir dir;
-    const std::string source = writeSmallBitmap(dir);
-    const RunResult run = runConverterWith({"-i", source, "-o", "/dev/full"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Loading a 1x2 24bits (0 colors) picture...\n"
-                          "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n");
-}

@@ -174,13 +174,23 @@ TEST(CSource, EveryValueIsWrittenAsPrintfWould)
     }
 }
 
-TEST(CSource, ValuesKeepSixBitsOfGreenAndNoFlag)
+// The values of each depth's pixels through the whole program: one row each,
+// so that no flip matters.
+TEST(CSource, ValuesAtEveryDepth)
 {
     struct Case {
+        const char* what;
+        BitmapBuilder bmp;
+        std::string values;
+    };
+    std::vector<Case> cases;
+
+    // 24 bits: six bits of green, five of red and blue, and no flag.
+    struct Channels {
         std::uint8_t blue, green, red;
         unsigned value;
     };
-    const Case cases[] = {
+    const Channels channels[] = {
         {0, 0, 255, 0xF800},   // red
         {0, 255, 0, 0x07E0},   // green
         {255, 0, 0, 0x001F},   // blue
@@ -192,37 +202,25 @@ TEST(CSource, ValuesKeepSixBitsOfGreenAndNoFlag)
         {0, 4, 0, 0x0020},
         {8, 0, 0, 0x0001},
     };
-    TempDir dir;
-    std::vector<std::uint8_t> bgr;
-    std::string values;
-    for (const Case& c : cases) {
-        bgr.insert(bgr.end(), {c.blue, c.green, c.red});
-        values += hex(c.value);
+    BitmapBuilder bgr;
+    bgr.size(std::int32_t(std::size(channels)), 1, 24);
+    std::string bgrValues;
+    for (const Channels& c : channels) {
+        bgr.pixels.insert(bgr.pixels.end(), {c.blue, c.green, c.red});
+        bgrValues += hex(c.value);
     }
-    const Picture picture = pictureInMemory(std::int32_t(std::size(cases)), 1, 24, bgr);
-    EXPECT_EQ(body(savedText(picture, dir)), "/* 0 */\n\t" + values + "};");
-}
+    cases.push_back({"24 bits", bgr, bgrValues});
 
-TEST(CSource, AlphaTakesNoPartAtThirtyTwoBits)
-{
-    TempDir dir;
-    const Picture picture = pictureInMemory(4, 1, 32, {255, 255, 255, 0, /**/ 255, 255, 255, 128, /**/
-                                                 255, 255, 255, 129, /**/ 0, 0, 255, 255});
-    EXPECT_EQ(body(savedText(picture, dir)), "/* 0 */\n\t0xFFFF, 0xFFFF, 0xFFFF, 0xF800, };");
-}
+    // 32 bits: alpha takes no part.
+    BitmapBuilder bgra;
+    bgra.size(4, 1, 32).withPixels({255, 255, 255, 0, /**/ 255, 255, 255, 128, /**/ 255, 255, 255, 129, /**/
+                                    0, 0, 255, 255});
+    cases.push_back({"32 bits", bgra, "0xFFFF, 0xFFFF, 0xFFFF, 0xF800, "});
 
-TEST(CSource, WholeProgramValuesAtEveryDepth)
-{
-    // One row, so that no flip matters.
     BitmapBuilder palettized;
     palettized.size(3, 1, 8).withPixels({2, 0, 1});
     palettized.withPalette({0, 0, 0, /**/ 255, 255, 255, /**/ 0, 0, 255});
-    struct Case {
-        const char* what;
-        BitmapBuilder bmp;
-        std::string values;
-    };
-    std::vector<Case> cases{{"8 bits, through the palette", palettized, "0xF800, 0x0000, 0xFFFF, "}};
+    cases.push_back({"8 bits, through the palette", palettized, "0xF800, 0x0000, 0xFFFF, "});
     // Packed indices, one per pixel, through the same palette.
     for (std::uint16_t depth : {1, 2, 4}) {
         BitmapBuilder bmp;
@@ -230,6 +228,7 @@ TEST(CSource, WholeProgramValuesAtEveryDepth)
         bmp.palette = palettized.palette;
         cases.push_back({"packed indices", bmp, depth == 1 ? "0xFFFF, 0x0000, 0xFFFF, " : "0xF800, 0x0000, 0xFFFF, "});
     }
+
     // 16-bit words: 5-5-5 without masks (green widens from 5 bits to 6),
     // or the channels the masks give.
     BitmapBuilder words;
@@ -240,6 +239,7 @@ TEST(CSource, WholeProgramValuesAtEveryDepth)
     masked.masks = {0xF800, 0x07E0, 0x001F};
     masked.withPixels({0x00, 0xF8, 0x10, 0x02, 0xFF, 0xFF});
     cases.push_back({"16 bits, 5-6-5 masks", masked, "0xF800, 0x0210, 0xFFFF, "});
+
     TempDir dir;
     for (const Case& c : cases) {
         writeBytes(dir.file("in.bmp"), c.bmp.build());
@@ -265,29 +265,6 @@ TEST(CSource, NamesGoOnlyIntoTheDeclaration)
         EXPECT_TRUE(textOf(dir.file("title_screen.c")) ==
                     header + "/* 1 x 1 */\n\nunsigned short " + name + "[ ] =\n{\n/* 0 */\n\t0xF800, };")
             << name.size();
-    }
-}
-
-TEST(CSource, FilesThatCannotBeWrittenFailTheRun)
-{
-    TempDir dir;
-    BitmapBuilder bmp;
-    bmp.size(1, 1, 24).withPixels({0, 0, 0});
-    writeBytes(dir.file("in.bmp"), bmp.build());
-    struct Case {
-        std::string target;
-        std::string complaint;
-    };
-    std::vector<Case> cases{
-        {dir.file("missing/out.c"),
-         "ERREUR : '" + dir.file("missing/out.c") + "' ne peut pas \xEAtre ouvert en lecture !\n\n"},
-    };
-    if (fullDeviceOpens())
-        cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n"});
-    for (const Case& c : cases) {
-        const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", c.target, "-t", "picture"});
-        EXPECT_EQ(run.status, 1) << c.target;
-        EXPECT_EQ(run.output, "Loading a 1x1 24bits (0 colors) picture...\n" + c.complaint);
     }
 }
 

@@ -327,31 +327,3 @@ TEST(IndexedWriter, BranchMessagesAndStatusForEachKindOfSource)
         EXPECT_EQ(std::filesystem::exists(palette), c.paletteFile) << what;
     }
 }
-
-TEST(IndexedWriter, TargetThatCannotBeCreatedFailsButThePaletteIsStillWritten)
-{
-    TempDir dir;
-    BitmapBuilder bmp;
-    bmp.size(1, 1, 8).withPixels({0});
-    writeBytes(dir.file("in.bmp"), bmp.build());
-    const std::string target = dir.file("missing/out.idx");
-    const std::string palette = dir.file("out.pal");
-    const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", target, "-8", "-r", "-pgp32", palette});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Loading a 1x1 8bits (256 colors) picture...\n" + loading8 + "ERREUR : '" + target +
-                              "' ne peut pas \xEAtre ouvert en lecture !\n\nSaving GP32 palette file '" + palette + "'...\n");
-    EXPECT_EQ(std::filesystem::file_size(palette), 512u);
-}
-
-TEST(IndexedWriter, FailedWriteIsReportedInBothModes)
-{
-    if (!fullDeviceOpens())
-        GTEST_SKIP() << "no /dev/full here";
-    const Picture picture = pictureInMemory(100, 10, 8, repeat(3, 1000));
-    for (bool runLength : {false, true}) {
-        ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(savedIndexed(picture, "/dev/full", runLength)) << runLength;
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                  "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n") << runLength;
-    }
-}

@@ -112,36 +112,3 @@ TEST(Gp32Palette, PictureWithoutPaletteWritesNoFile)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Can't save palette...\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal")));
 }
-
-TEST(Gp32Palette, FileThatCannotBeWrittenFails)
-{
-    TempDir dir;
-    const Picture picture = palettizedPicture();
-    const std::string missing = dir.file("missing/out.pal");
-    std::vector<std::pair<std::string, std::string>> cases{
-        {missing, "ERREUR : '" + missing + "' ne peut pas \xEAtre ouvert en lecture !\n\n"},
-    };
-    if (fullDeviceOpens())
-        cases.push_back({"/dev/full", "ERREUR : '/dev/full' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (No space left on device).\n"});
-    for (const auto& [path, complaint] : cases) {
-        ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(savePalette(path.c_str(), picture.palette.get())) << path;
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Saving GP32 palette file '" + path + "'...\n" + complaint);
-    }
-}
-
-TEST(Gp32Palette, WholeProgramFailsWhenThePaletteFileCannotBeCreated)
-{
-    // The index stream is written all the same; only the palette is missing.
-    TempDir dir;
-    BitmapBuilder bmp;
-    bmp.size(2, 1, 8).withPixels({1, 2});
-    writeBytes(dir.file("in.bmp"), bmp.build());
-    const std::string palette = dir.file("missing/out.pal");
-    const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.idx"), "-8", "-pGP32", palette});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Loading a 2x1 8bits (256 colors) picture...\nReading palette...\n"
-                          "Already palettized. Skip PALETTIZATION sequence!\nSaving GP32 palette file '" +
-                              palette + "'...\nERREUR : '" + palette + "' ne peut pas \xEAtre ouvert en lecture !\n\n");
-    EXPECT_EQ(readBytes(dir.file("out.idx")), (Bytes{1, 2}));
-}

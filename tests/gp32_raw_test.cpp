@@ -1,6 +1,8 @@
 // The raw GP32 picture writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "gp32/RawWriter.h"
@@ -25,72 +27,86 @@ TEST(Gp32Raw, WordsFollowTheBufferRowByRowLowByteFirst)
     EXPECT_EQ(readBytes(dir.file("out.gp32")), (std::vector<std::uint8_t>{0x01, 0xF8, 0xC1, 0x07, 0x3F, 0x00, 0xFF, 0xFF}));
 }
 
-TEST(Gp32Raw, WholeProgramWritesTwoBytesPerPixel)
+// The words of each depth's pixels through the whole program; each case
+// gives them in file order, as -f writes them.
+TEST(Gp32Raw, WholeProgramWordsAtEachDepth)
 {
-    // Large enough to cross the output buffer more than once.
-    TempDir dir;
-    const std::int32_t width = 1001, height = 300;
-    BitmapBuilder bmp;
-    bmp.size(width, height, 32);
-    bmp.pixels.resize(std::size_t(width * height * 4));
-    for (std::size_t i = 0; i < bmp.pixels.size(); ++i)
-        bmp.pixels[i] = std::uint8_t(i * 7 + i / 4);
-    writeBytes(dir.file("in.bmp"), bmp.build());
-    const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32"), "-f"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "Loading a 1001x300 32bits (0 colors) picture...\n");
-    const std::vector<std::uint8_t> out = readBytes(dir.file("out.gp32"));
-    ASSERT_EQ(out.size(), std::size_t(2 * width * height));
-    for (std::size_t p = 0; p < std::size_t(width * height); ++p) {
-        const std::uint8_t* px = &bmp.pixels[4 * p];
-        const unsigned word = (px[2] >> 3) << 11 | (px[1] >> 3) << 6 | (px[0] >> 3) << 1 | (px[3] > 128);
-        ASSERT_EQ(out[2 * p] | out[2 * p + 1] << 8, word) << p;
-    }
-}
-
-TEST(Gp32Raw, SixteenBitAlphaMaskSetsTheFlagWhereTheFileHasOne)
-{
-    // Words 1-5-5-5: white and black, each with the top bit set and clear.
-    // An alpha mask counts with compression 6, or with an information header
-    // of 56 bytes or more; else alpha is 255 and every flag is set.
     struct Case {
-        std::uint32_t compression;
-        std::uint32_t infoHeaderSize;
-        std::vector<std::uint32_t> masks;
+        const char* what;
+        BitmapBuilder bmp;
         std::vector<std::uint8_t> raw;
     };
+    std::vector<Case> cases;
+
+    BitmapBuilder palettized;
+    palettized.size(3, 1, 8).withPixels({2, 0, 1});
+    palettized.withPalette({0, 0, 0, /**/ 255, 255, 255, /**/ 0, 0, 255});
+    cases.push_back({"8 bits, looked up in the palette", palettized, {0x01, 0xF8, 0x01, 0x00, 0xFF, 0xFF}});
+
+    // 16 bits, 1-5-5-5 words: white and black, each with the top bit set and
+    // clear. An alpha mask counts with compression 6, or with an information
+    // header of 56 bytes or more; else alpha is 255 and every flag is set.
     const std::vector<std::uint8_t> flagsFromAlpha{0xFF, 0xFF, 0xFE, 0xFF, 0x01, 0x00, 0x00, 0x00};
     const std::vector<std::uint8_t> allFlags{0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x01, 0x00};
-    const Case cases[] = {
-        {6, 40, {0x7C00, 0x03E0, 0x001F, 0x8000}, flagsFromAlpha},
-        {3, 56, {0x7C00, 0x03E0, 0x001F, 0x8000}, flagsFromAlpha},
-        {3, 124, {0x7C00, 0x03E0, 0x001F, 0x8000}, flagsFromAlpha},
-        {3, 124, {0x7C00, 0x03E0, 0x001F, 0}, allFlags},
-        // Three masks after a 40-byte header: what follows them is no mask.
-        {3, 40, {0x7C00, 0x03E0, 0x001F}, allFlags},
-        {0, 40, {}, allFlags},
-    };
-    TempDir dir;
-    for (const Case& c : cases) {
+    const auto words = [](std::uint32_t compression, std::uint32_t infoHeaderSize, std::vector<std::uint32_t> masks) {
         BitmapBuilder bmp;
         bmp.size(4, 1, 16).withPixels({0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00});
-        bmp.compression = c.compression;
-        bmp.infoHeaderSize = c.infoHeaderSize;
-        bmp.masks = c.masks;
-        writeBytes(dir.file("in.bmp"), bmp.build());
-        const RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")});
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(readBytes(dir.file("out.gp32")), c.raw) << c.compression << ", " << c.infoHeaderSize;
-    }
-}
+        bmp.compression = compression;
+        bmp.infoHeaderSize = infoHeaderSize;
+        bmp.masks = std::move(masks);
+        return bmp;
+    };
+    cases.push_back({"16 bits, alpha mask, compression 6", words(6, 40, {0x7C00, 0x03E0, 0x001F, 0x8000}), flagsFromAlpha});
+    cases.push_back({"16 bits, alpha mask, 56-byte header", words(3, 56, {0x7C00, 0x03E0, 0x001F, 0x8000}), flagsFromAlpha});
+    cases.push_back({"16 bits, alpha mask, 124-byte header", words(3, 124, {0x7C00, 0x03E0, 0x001F, 0x8000}), flagsFromAlpha});
+    cases.push_back({"16 bits, alpha mask 0", words(3, 124, {0x7C00, 0x03E0, 0x001F, 0}), allFlags});
+    // Three masks after a 40-byte header: what follows them is no mask.
+    cases.push_back({"16 bits, three masks after a 40-byte header", words(3, 40, {0x7C00, 0x03E0, 0x001F}), allFlags});
+    cases.push_back({"16 bits, no masks", words(0, 40, {}), allFlags});
 
-TEST(Gp32Raw, EightBitPixelsAreLookedUpInThePalette)
-{
+    // 32 bits, large enough to cross the output buffer more than once.
+    BitmapBuilder large;
+    large.size(1001, 300, 32);
+    large.pixels.resize(std::size_t(1001 * 300 * 4));
+    for (std::size_t i = 0; i < large.pixels.size(); ++i)
+        large.pixels[i] = std::uint8_t(i * 7 + i / 4);
+    std::vector<std::uint8_t> largeRaw;
+    for (std::size_t p = 0; p < large.pixels.size(); p += 4) {
+        const std::uint8_t* px = &large.pixels[p];
+        const unsigned word = (px[2] >> 3) << 11 | (px[1] >> 3) << 6 | (px[0] >> 3) << 1 | (px[3] > 128);
+        largeRaw.insert(largeRaw.end(), {std::uint8_t(word), std::uint8_t(word >> 8)});
+    }
+    cases.push_back({"32 bits, flag from alpha above 128", large, largeRaw});
+
     TempDir dir;
-    BitmapBuilder bmp;
-    bmp.size(3, 1, 8).withPixels({2, 0, 1});
-    bmp.withPalette({0, 0, 0, /**/ 255, 255, 255, /**/ 0, 0, 255});
-    writeBytes(dir.file("in.bmp"), bmp.build());
-    EXPECT_EQ(runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")}).status, 0);
-    EXPECT_EQ(readBytes(dir.file("out.gp32")), (std::vector<std::uint8_t>{0x01, 0xF8, 0x01, 0x00, 0xFF, 0xFF}));
+    for (const Case& c : cases) {
+        writeBytes(dir.file("in.bmp"), c.bmp.build());
+        const std::uint16_t depth = c.bmp.bitsPerPixel;
+        const std::string loading = "Loading a " + std::to_string(c.bmp.width) + "x" + std::to_string(c.bmp.height) +
+                                    " " + std::to_string(depth) + "bits (" +
+                                    std::to_string(depth <= 8 ? 1 << depth : 0) + " colors) picture...\n" +
+                                    (depth <= 8 ? "Reading palette...\n" : "");
+        // The words in file order (-f), then top row first as by default.
+        const std::size_t rowWords = 2 * std::size_t(c.bmp.width);
+        std::vector<std::uint8_t> topFirst;
+        for (std::size_t end = c.raw.size(); end >= rowWords && rowWords > 0; end -= rowWords)
+            topFirst.insert(topFirst.end(), c.raw.begin() + std::ptrdiff_t(end - rowWords),
+                            c.raw.begin() + std::ptrdiff_t(end));
+        for (const bool fileOrder : {true, false}) {
+            const std::string what = std::string(c.what) + (fileOrder ? ", -f" : ", top row first");
+            std::vector<std::string> arguments{"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")};
+            if (fileOrder)
+                arguments.push_back("-f");
+            const RunResult run = runConverterWith(arguments);
+            EXPECT_EQ(run.status, 0) << what;
+            EXPECT_EQ(run.output, loading) << what;
+            const std::vector<std::uint8_t> out = readBytes(dir.file("out.gp32"));
+            const std::vector<std::uint8_t>& expected = fileOrder ? c.raw : topFirst;
+            ASSERT_EQ(out.size(), expected.size()) << what;
+            const auto difference = std::mismatch(out.begin(), out.end(), expected.begin());
+            EXPECT_TRUE(difference.first == out.end())
+                << what << ": byte " << difference.first - out.begin() << " is " << int(*difference.first) << ", not "
+                << int(*difference.second);
+        }
+    }
 }
