@@ -4,13 +4,13 @@
 // picture a few dozen at a time.
 #include "picture/OrientedRows.h"
 
-#include "console/Console.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <type_traits>
+
+#include "console/Console.h"
 
 namespace {
 

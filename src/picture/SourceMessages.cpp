@@ -1,10 +1,10 @@
 // Texts in Windows-1252, as every message of the converter.
 #include "picture/SourceMessages.h"
 
-#include "console/Console.h"
-
 #include <cstdio>
 #include <cstring>
+
+#include "console/Console.h"
 
 void sayUnreadable(const char* path, int error)
 {
