@@ -66,7 +66,10 @@ struct Picture {
     std::int32_t storedWidth() const { return orientation.transposed ? height : width; }
     std::int32_t storedHeight() const { return orientation.transposed ? width : height; }
 
-    PixelFormat format() const { return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels, paletteAlpha.get()}; }
+    PixelFormat format() const
+    {
+        return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels, paletteAlpha.get()};
+    }
     std::size_t pixelCount() const
     {
         return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
