@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gp32/IndexedPicture.h"
 #include "gp32/RawWriter.h"
 #include "picture/Picture.h"
 #include "picture/PictureView.h"
@@ -114,4 +115,27 @@ TEST(FileRows, ATurnedFileCutShortWhileItIsMappedIsReportedNotACrash)
 #else
     GTEST_SKIP() << "a turn reads the rows in whole on this system: there is no mapping to cut short";
 #endif
+}
+
+TEST(FileRows, ColoursCountedFromAFileCutShortEndTheRunWithTheCutAlone)
+{
+    // -8 on a true-colour picture reads its rows to count the colours; when
+    // they cannot be read, that is all there is to say: no palette
+    // complaint, no writer's message after it.
+    TempDir dir;
+    BitmapBuilder bmp;
+    bmp.size(1000, 1000, 24).withPixels(Bytes(3000000, 0x42));
+    const std::string path = dir.file("in.bmp");
+    writeBytes(path, bmp.build());
+    Picture picture;
+    ::testing::internal::CaptureStdout();
+    ASSERT_FALSE(picture.loadBitmap(path.c_str()));
+    std::filesystem::resize_file(path, 54 + 1500000);
+    PictureView view(picture);
+    IndexedPicture built;
+    const Palettizing outcome = palettizePicture(view, path.c_str(), built);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(outcome, Palettizing::unreadable);
+    EXPECT_EQ(output, "Loading a 1000x1000 24bits (0 colors) picture...\nERREUR : '" + path +
+                          "' est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n");
 }

@@ -36,7 +36,10 @@ constexpr int failure = 1;
     }
     IndexedPicture built;
     PictureView counted(picture);
-    if (palettizePicture(counted, settings.sourceName, built)) {
+    const Palettizing palettizing = palettizePicture(counted, settings.sourceName, built);
+    if (palettizing == Palettizing::unreadable)
+        return true;
+    if (palettizing == Palettizing::refused) {
         // The picture is still one without a palette, and its writers say so.
         PictureView view(picture);
         static_cast<void>(saveIndexed(settings.targetName, settings.runLength, view));

@@ -20,7 +20,7 @@ constexpr std::size_t chunkPixels = 4096;
 
 }  // namespace
 
-bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result)
+Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result)
 {
     // All the index bytes are held until the end: whether index 0 is taken by
     // transparent pixels is known only after the last pixel.
@@ -30,7 +30,7 @@ bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture&
         say("Can't do PALETTIZATION... :(\n");
         say("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", view.width(),
             view.height());
-        return true;
+        return Palettizing::refused;
     }
     Palettizer palettizer(result.indices.data());
     const PixelEncoder<Gp32Encoding> encoder(view.format());
@@ -46,18 +46,18 @@ bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture&
     if (forEachBlock(view, [&] { return !palettizer.overflowed(); },
                      [&](const RowBlock& block) { forEachRun(block, view.rowBytes(), width, countRun); })) {
         result.indices.release();
-        return true;
+        return Palettizing::unreadable;
     }
     if (palettizer.overflowed()) {
         say("Can't do PALETTIZATION... :(\n");
         say("ERREUR : '%s' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n",
             sourceName);
         result.indices.release();
-        return true;
+        return Palettizing::refused;
     }
     result.entryCount = palettizer.finish(result.palette);
     say("Palettized: %d colors.\n", result.entryCount);
-    return false;
+    return Palettizing::built;
 }
 
 bool IndexedPicture::saveIndexed(const char* path, bool runLength) const

@@ -19,9 +19,16 @@ struct IndexedPicture {
     [[nodiscard]] bool savePalette(const char* path) const;
 };
 
+enum class Palettizing {
+    built,       // `result` holds the index bytes and the palette
+    refused,     // more than 256 entries needed, or no memory for the index bytes
+    unreadable,  // the rows could not be read
+};
+
 // Counts the GP32 colours of the view (of a picture without a palette), in
-// output order, into `result`, and announces how many entries the
-// palette took. True when the picture cannot be palettized: more than 256
-// entries needed, or no memory for the index bytes; the message, which names
-// `sourceName`, is printed.
-[[nodiscard]] bool palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result);
+// output order, into `result`, and announces how many entries the palette
+// took. Otherwise the message (which names `sourceName` when the picture has
+// too many colours) is printed: after a refusal the picture is still one
+// without a palette, which its writers say; rows that could not be read end
+// the run.
+[[nodiscard]] Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result);
