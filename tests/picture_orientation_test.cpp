@@ -120,7 +120,6 @@ public:
         return false;
     }
     std::size_t rowsPerFetch() const override { return perFetch_; }
-    bool wholeInMemory() const override { return false; }
 
 private:
     std::size_t rowBytes_, gap_, perFetch_;

@@ -13,7 +13,7 @@ namespace {
 void paletteWords(const PaletteEntry* palette, Gp32Color (&words)[paletteEntryCount])
 {
     for (int index = 0; index < paletteEntryCount; ++index)
-        words[index] = palette ? gp32PaletteColor(palette[index]) : 0;
+        words[index] = gp32PaletteColor(palette[index]);
 }
 
 }  // namespace
@@ -45,9 +45,8 @@ bool savePalette(const char* path, const PaletteEntry* palette)
         say("Can't save palette...\n");
         return true;
     }
-    Gp32Color words[paletteEntryCount];
-    paletteWords(palette, words);
-    return saveGp32PaletteFile(path, words);
+    say("Saving GP32 palette file '%s'...\n", path);
+    return writeGp32Palette(path, palette);
 }
 
 bool writeGp32Palette(const char* path, const PaletteEntry* palette)

@@ -50,17 +50,12 @@ public:
             return;
         }
         case 24:
-            encodeInBlocks(pixels, 3, count, sink,
-                           [](const std::uint8_t* run, std::uint16_t* words, std::size_t n) {
-                               encodeBgrRun(Encoding{}, run, words, n);
-                           });
+        case 32:
+            inBlocks(pixels, count, [&sink](std::size_t done, const std::uint16_t* words, std::size_t n) {
+                for (std::size_t i = 0; i < n; ++i)
+                    sink(done + i, words[i]);
+            });
             return;
-        case 32: {
-            const std::uint8_t* source = pixels;
-            for (std::size_t i = 0; i < count; ++i)
-                sink(i, Encoding::encode(source[4 * i], source[4 * i + 1], source[4 * i + 2], source[4 * i + 3]));
-            return;
-        }
         default: {
             const std::uint16_t fixed = Encoding::encode(0, 0, 0, 255);
             for (std::size_t i = 0; i < count; ++i)
@@ -94,20 +89,9 @@ public:
         if (format_.bitsPerPixel == 24 || format_.bitsPerPixel == 32) {
             // The words of a block in the machine's own order are already the
             // file's bytes: one copy a block instead of two stores a pixel.
-            std::uint16_t words[blockPixels];
-            const std::size_t pixelBytes = format_.bitsPerPixel / 8u;
-            for (std::size_t done = 0; done < count; done += blockPixels) {
-                const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
-                const std::uint8_t* source = pixels + pixelBytes * done;
-                if (pixelBytes == 3) {
-                    encodeBgrRun(Encoding{}, source, words, n);
-                } else {
-                    for (std::size_t i = 0; i < n; ++i)
-                        words[i] = Encoding::encode(source[4 * i], source[4 * i + 1], source[4 * i + 2],
-                                                    source[4 * i + 3]);
-                }
+            inBlocks(pixels, count, [bytes](std::size_t done, const std::uint16_t* words, std::size_t n) {
                 std::memcpy(bytes + 2 * done, words, 2 * n);
-            }
+            });
             return;
         }
 #endif
@@ -129,20 +113,25 @@ private:
                std::uint64_t{lookup_[(indices >> 16) & 255]} << 32 | std::uint64_t{lookup_[(indices >> 24) & 255]} << 48;
     }
 
-    // The kernels fill a small block of words that stays in the first-level
-    // cache; the sink then takes them from there.
+    // The 24- and 32-bit loops fill a small block of words that stays in the
+    // first-level cache; blockSink(first, words, n) then takes them from there.
     static constexpr std::size_t blockPixels = 2048;
 
-    template <typename Sink, typename Kernel>
-    static void encodeInBlocks(const std::uint8_t* source, std::size_t pixelBytes, std::size_t count, Sink& sink,
-                               Kernel kernel)
+    template <typename BlockSink>
+    void inBlocks(const std::uint8_t* pixels, std::size_t count, BlockSink&& blockSink) const
     {
         std::uint16_t words[blockPixels];
+        const std::size_t pixelBytes = format_.bitsPerPixel == 24 ? 3 : 4;
         for (std::size_t done = 0; done < count; done += blockPixels) {
             const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
-            kernel(source + pixelBytes * done, words, n);
-            for (std::size_t i = 0; i < n; ++i)
-                sink(done + i, words[i]);
+            const std::uint8_t* source = pixels + pixelBytes * done;
+            if (pixelBytes == 3) {
+                encodeBgrRun(Encoding{}, source, words, n);
+            } else {
+                for (std::size_t i = 0; i < n; ++i)
+                    words[i] = Encoding::encode(source[4 * i], source[4 * i + 1], source[4 * i + 2], source[4 * i + 3]);
+            }
+            blockSink(done, words, n);
         }
     }
 

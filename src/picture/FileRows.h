@@ -22,7 +22,6 @@ public:
     [[nodiscard]] bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
                              std::ptrdiff_t& stride) override;
     std::size_t rowsPerFetch() const override { return rowsPerFetch_; }
-    bool wholeInMemory() const override { return source_.memory() != nullptr || source_.mapped() != nullptr; }
     [[nodiscard]] bool read(void (*work)(void*), void* context) override;
 
 private:

@@ -199,12 +199,14 @@ bool OrientedRows::nextKept(RowBlock& block)
 bool OrientedRows::nextTransposed(RowBlock& block)
 {
     const std::size_t rowBytes = this->rowBytes();
-    const std::size_t count =
-        std::min({height() - nextRow_, blockRows, std::max<std::size_t>(1, 4 * blockBytes / rowBytes)});
+    // Fewer rows at once when they are very long (a turned picture a million
+    // rows high), so that the block stays a few MiB.
+    const std::size_t rowsAtOnce = std::min(blockRows, std::max<std::size_t>(1, 4 * blockBytes / rowBytes));
+    const std::size_t count = std::min(height() - nextRow_, rowsAtOnce);
     // The block's rows and the tile they are gathered through, with a few
     // bytes of slack for the 3-byte pixels read 4 bytes at a time.
-    const std::size_t blockArea = blockRows * rowBytes;
-    const std::size_t tileBytes = tileRows * blockRows * pixelBytes_ + slackBytes;
+    const std::size_t blockArea = rowsAtOnce * rowBytes;
+    const std::size_t tileBytes = tileRows * rowsAtOnce * pixelBytes_ + slackBytes;
     if (reserveScratch(blockArea + tileBytes))
         return true;
     const std::uint8_t* stored = nullptr;

@@ -26,11 +26,10 @@ public:
     // not be had, after the message.
     [[nodiscard]] virtual bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
                                      std::ptrdiff_t& stride) = 0;
-    // How many rows one fetch may ask for; a fetch may ask for fewer.
+    // How many rows one fetch may ask for; a fetch may ask for fewer. A
+    // transposing orientation fetches every row at once: its source must hold
+    // them all (see Picture::holdAllRows()).
     virtual std::size_t rowsPerFetch() const = 0;
-    // True when every stored row can be had at once, as a transposing
-    // orientation needs.
-    virtual bool wholeInMemory() const = 0;
     // Runs work(context), which reads rows that fetch() gave; true when they
     // could not be read after all (message printed). Rows mapped from a file
     // that another program cuts short meanwhile fail here.
@@ -52,7 +51,6 @@ public:
     [[nodiscard]] bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
                              std::ptrdiff_t& stride) override;
     std::size_t rowsPerFetch() const override { return rowCount_ > 0 ? rowCount_ : 1; }
-    bool wholeInMemory() const override { return true; }
 
 private:
     const std::uint8_t* bytes_;

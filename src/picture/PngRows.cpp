@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "picture/PackedIndices.h"
+
 namespace {
 
 // Where each Adam7 pass starts in a row and how far apart its pixels are.
@@ -35,6 +37,11 @@ void swapRedAndBlue(std::uint8_t* row, std::size_t pixelBytes, const RowPixels& 
 
 void unpackIndices(const std::uint8_t* packed, unsigned bitDepth, std::uint8_t* row, const RowPixels& pixels)
 {
+    // A whole row is packed as a bitmap packs it.
+    if (pixels.step == 1) {
+        unpackIndices(packed, row, pixels.width, static_cast<int>(bitDepth));
+        return;
+    }
     const unsigned mask = (1u << bitDepth) - 1;
     const unsigned perByte = 8 / bitDepth;
     for (std::size_t x = pixels.first; x < pixels.width; x += pixels.step) {
