@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "picture/BitmapRunLength.h"
-#include "picture/ByteStream.h"
+#include "files/ByteStream.h"
 #include "support/ReferenceBitmapRunLength.h"
 
 namespace {

@@ -58,7 +58,11 @@ bool savedIndexed(const Picture& picture, const char* path, bool runLength)
 Bytes encoded(const Bytes& data)
 {
     ByteSink sink;
-    runlength::encode(data.data(), data.size(), sink);
+    {
+        runlength::StreamEncoder<ByteSink> encoder(sink);
+        encoder.add(data.data(), data.size());
+        encoder.finish();
+    }
     return sink.take();
 }
 

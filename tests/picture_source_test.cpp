@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "picture/Picture.h"
+#include "picture/PictureLimits.h"
 #include "picture/PictureLoader.h"
-#include "picture/SourceFile.h"
+#include "files/SourceFile.h"
 #include "support/BitmapBuilder.h"
 #include "support/FifoWriter.h"
 #include "support/TestSupport.h"
@@ -68,7 +69,7 @@ TEST(SourceFile, PipeIsHeldWholeAndReadLikeTheFile)
     FifoWriter pipe(dir.file("pipe"), bytes);
     ASSERT_TRUE(pipe.made());
     SourceFile source;
-    ASSERT_EQ(source.open(dir.file("pipe").c_str()), SourceFile::OpenResult::opened);
+    ASSERT_EQ(source.open(dir.file("pipe").c_str(), largestHeldSource), SourceFile::OpenResult::opened);
     ASSERT_EQ(source.size(), bytes.size());
     EXPECT_NE(source.memory(), nullptr);
     for (std::uint64_t offset : {std::uint64_t{0}, std::uint64_t{1} << 20, std::uint64_t(bytes.size() - 3)}) {
@@ -129,7 +130,7 @@ TEST(SourceFile, FailedReadsGiveTheSystemsReason)
 
     // A regular file whose reads fail: open for writing only.
     SourceFile writeOnly;
-    ASSERT_EQ(writeOnly.adopt(std::fopen(dir.file("in.bmp").c_str(), "ab")), SourceFile::OpenResult::opened);
+    ASSERT_EQ(writeOnly.adopt(std::fopen(dir.file("in.bmp").c_str(), "ab"), largestHeldSource), SourceFile::OpenResult::opened);
     EXPECT_EQ(writeOnly.size(), 54u + 2 * 8);
     std::uint8_t byte = 0;
     std::size_t got = 0;
@@ -141,7 +142,7 @@ TEST(SourceFile, FailedReadsGiveTheSystemsReason)
 
     // A folder opens, but cannot be read (the stream path).
     SourceFile folder;
-    ASSERT_EQ(folder.open(dir.file("").c_str()), SourceFile::OpenResult::cannotRead);
+    ASSERT_EQ(folder.open(dir.file("").c_str(), largestHeldSource), SourceFile::OpenResult::cannotRead);
     EXPECT_EQ(folder.lastError(), EISDIR);
     std::filesystem::create_directory(dir.file("folder.bmp"));
     const RunResult run = runConverterWith({"-i", dir.file("folder.bmp"), "-o", dir.file("out")});
@@ -156,7 +157,7 @@ TEST(SourceFile, FilesThatCallThemselvesEmptyAreReadAsStreams)
     if (!std::filesystem::exists("/proc/self/status"))
         GTEST_SKIP() << "no /proc";
     SourceFile status;
-    ASSERT_EQ(status.open("/proc/self/status"), SourceFile::OpenResult::opened);
+    ASSERT_EQ(status.open("/proc/self/status", largestHeldSource), SourceFile::OpenResult::opened);
     EXPECT_GT(status.size(), 0u);
     const Loaded loaded = loadFrom(status, "/proc/self/status");
     EXPECT_EQ(loaded.output, "ERREUR : '/proc/self/status' n'est pas un bitmap.\n");

@@ -44,7 +44,9 @@ void encodeBytes(benchmark::State& state, const std::vector<std::uint8_t>& bytes
 {
     MemorySink sink;
     for (auto _ : state) {
-        runlength::encode(bytes.data(), bytes.size(), sink);
+        runlength::StreamEncoder<MemorySink> encoder(sink);
+        encoder.add(bytes.data(), bytes.size());
+        encoder.finish();
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));

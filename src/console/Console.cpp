@@ -113,14 +113,19 @@ bool userLocaleIsUtf8()
 
 }  // namespace
 
-void say(const char* format, ...)
+void sayList(const char* format, va_list arguments)
 {
-    va_list arguments;
-    va_start(arguments, format);
     if (formatsAsUtf8)
         sayInUtf8(format, arguments);
     else
         std::vprintf(format, arguments);
+}
+
+void say(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    sayList(format, arguments);
     va_end(arguments);
 }
 

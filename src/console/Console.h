@@ -5,12 +5,17 @@
 // macOS), and on a Windows console the code page is set to 1252 for the run.
 #pragma once
 
+#include <cstdarg>
+
 #include "console/PrintfFormat.h"
 
 // printf to standard output. The format's own text is Windows-1252 and is
 // shown as UTF-8 on a UTF-8 terminal; the arguments (file names, option
 // letters) are printed as the bytes they are.
 void say(const char* format, ...) GP32CONV_PRINTF_LIKE(1, 2);
+
+// The same, for a caller that has the arguments as a va_list already.
+void sayList(const char* format, va_list arguments);
 
 // Looks once at where standard output goes and sets say() up for it, for the
 // life of the object: one in main(), before the first message. Without one,

@@ -1,7 +1,7 @@
 // Scans the arguments into RunSettings, one switch on the option letter.
 #include "driver/CommandLine.h"
 
-#include "console/Console.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ RunSettings scanArguments(int argc, const char* const argv[])
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
         if (argument[0] != '-') {
-            say("INFO : Je ne comprends pas '%s'. Je l'ignore donc.\n", argument);
+            messages::strayArgument(argument);
             continue;
         }
         const char letter = argument[1];
@@ -61,7 +61,7 @@ RunSettings scanArguments(int argc, const char* const argv[])
             if (equalsIgnoringCase(tail, "gp32"))
                 takeValue(settings.paletteName);
             else
-                say("INFO : Flag -%c : Type de palette inconnu '%s'\n", letter, tail);
+                messages::unknownPaletteType(letter, tail);
             break;
         case 'R':
         case 'r':
@@ -73,7 +73,7 @@ RunSettings scanArguments(int argc, const char* const argv[])
             break;
         default:
             // A lone "-" has the letter '\0', which is printed as that byte.
-            say("INFO : -%c Flag ignor\xE9.\n", letter);
+            messages::unknownFlag(letter);
             break;
         }
     }

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "console/Console.h"
-#include "gp32/SameFile.h"
+#include "files/SameFile.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool refuseSameFile(const char* output, const char* other)
 {
     if (!namesOneFile(output, other))
         return false;
-    say("ERREUR : '%s' et '%s' sont le m\xEAme fichier.\n", output, other);
+    messages::sameFile(output, other);
     return true;
 }
 
@@ -35,7 +35,7 @@ bool refuseStandardOutput(const char* output)
 {
     if (!isStandardOutput(output))
         return false;
-    say("ERREUR : '%s' est la sortie standard, o\xF9 vont aussi les messages.\n", output);
+    messages::isStandardOutput(output);
     return true;
 }
 
@@ -45,7 +45,7 @@ bool refuseBadArrayName(const RunSettings& settings)
 {
     if (settings.indexedMode || settings.arrayName == nullptr || isCIdentifier(settings.arrayName))
         return false;
-    say("ERREUR : '%s' n'est pas un nom de tableau C.\n", settings.arrayName);
+    messages::notACIdentifier(settings.arrayName);
     return true;
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "console/Console.h"
 #include "driver/CommandLine.h"
 #include "driver/RunChecks.h"
 #include "driver/Usage.h"
@@ -12,6 +11,7 @@
 #include "gp32/IndexedWriter.h"
 #include "gp32/PaletteWriter.h"
 #include "gp32/RawWriter.h"
+#include "messages/Messages.h"
 #include "picture/Picture.h"
 #include "picture/PictureView.h"
 #include "picture/Transforms.h"
@@ -27,7 +27,7 @@ constexpr int failure = 1;
 {
     bool failed;
     if (picture.palettized) {
-        say("Already palettized. Skip PALETTIZATION sequence!\n");
+        messages::alreadyPalettized();
         PictureView view(picture);
         failed = saveIndexed(settings.targetName, settings.runLength, view);
         if (settings.paletteName != nullptr)
@@ -56,7 +56,7 @@ constexpr int failure = 1;
 int convert(int argc, const char* const argv[])
 {
     if (argc <= 1) {
-        say("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+        messages::sourceNotNamed();
         return failure;
     }
     if (answerHelpOrVersion(argc, argv)) {
@@ -66,15 +66,15 @@ int convert(int argc, const char* const argv[])
     }
     const RunSettings settings = scanArguments(argc, argv);
     if (settings.valueMissingFor != '\0') {
-        say("ERREUR : Flag -%c sans valeur.\n", settings.valueMissingFor);
+        messages::valueMissing(settings.valueMissingFor);
         return failure;
     }
     if (settings.sourceName == nullptr) {
-        say("ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+        messages::sourceNotNamed();
         return failure;
     }
     if (settings.targetName == nullptr) {
-        say("ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
+        messages::targetNotNamed();
         return failure;
     }
     if (refuseBadArrayName(settings) || refuseClashingFiles(settings))

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/Console.h"
 #include "gp32/IndexedWriter.h"
 #include "gp32/PaletteWriter.h"
 #include "gp32/Palettizer.h"
 #include "gp32/PixelEncoder.h"
 #include "gp32/PixelRuns.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -27,9 +27,8 @@ Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedP
     const std::size_t width = static_cast<std::size_t>(view.width());
     const std::size_t total = width * static_cast<std::size_t>(view.height());
     if (result.indices.allocate(total)) {
-        say("Can't do PALETTIZATION... :(\n");
-        say("ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n", view.width(),
-            view.height());
+        messages::cannotPalettize();
+        messages::noMemoryForIndices(view.width(), view.height());
         return Palettizing::refused;
     }
     Palettizer palettizer(result.indices.data());
@@ -49,14 +48,13 @@ Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedP
         return Palettizing::unreadable;
     }
     if (palettizer.overflowed()) {
-        say("Can't do PALETTIZATION... :(\n");
-        say("ERREUR : '%s' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n",
-            sourceName);
+        messages::cannotPalettize();
+        messages::tooManyColors(sourceName);
         result.indices.release();
         return Palettizing::refused;
     }
     result.entryCount = palettizer.finish(result.palette);
-    say("Palettized: %d colors.\n", result.entryCount);
+    messages::palettized(result.entryCount);
     return Palettizing::built;
 }
 

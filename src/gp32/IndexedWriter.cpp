@@ -3,21 +3,22 @@
 
 #include <cstdio>
 
-#include "console/Console.h"
 #include "gp32/OutputFile.h"
 #include "gp32/PixelRuns.h"
 #include "gp32/RunLengthEncoder.h"
+#include "messages/Messages.h"
 
 bool writeIndexStream(const char* path, const std::uint8_t* indices, std::size_t count, bool runLength)
 {
     OutputFile out;
     if (out.create(path, OutputFile::Mode::binary))
         return true;
-    if (count > 0) {
-        if (runLength)
-            runlength::encode(indices, count, out);
-        else
-            out.write(indices, count);
+    if (runLength) {
+        runlength::StreamEncoder<OutputFile> encoder(out);
+        encoder.add(indices, count);
+        encoder.finish();
+    } else if (count > 0) {
+        out.write(indices, count);
     }
     return out.finish();
 }
@@ -34,7 +35,7 @@ bool saveIndexed(const char* path, bool runLength, PictureView& view)
         // an old target as it was instead of an empty file that make would
         // take as up to date.
         if (view.format().bitsPerPixel != 24)
-            say("ERREUR : 01254 !\n\n");
+            messages::noPaletteForIndices();
         out.discard();
         return true;
     }

@@ -2,7 +2,7 @@
 // standard output.
 #pragma once
 
-#include "gp32/BufferedWriter.h"
+#include "files/BufferedWriter.h"
 
 class OutputFile : public BufferedWriter {
 public:

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "console/Console.h"
 #include "gp32/OutputFile.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -35,17 +35,17 @@ bool writeGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntr
 
 bool saveGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntryCount])
 {
-    say("Saving GP32 palette file '%s'...\n", path);
+    messages::savingPalette(path);
     return writeGp32PaletteFile(path, words);
 }
 
 bool savePalette(const char* path, const PaletteEntry* palette)
 {
     if (palette == nullptr) {
-        say("Can't save palette...\n");
+        messages::cannotSavePalette();
         return true;
     }
-    say("Saving GP32 palette file '%s'...\n", path);
+    messages::savingPalette(path);
     return writeGp32Palette(path, palette);
 }
 

@@ -1,9 +1,5 @@
-// Run-length encoding of the index stream, written into any byte sink.
-//
-// Packets, one after another with no header and no end marker:
-//   literal  n (1..127), then the n bytes themselves
-//   run      0x80 + (L - 4), then the repeated byte once; L equal bytes, 4..131
-// A run is only taken where at least five bytes remain (its four equal bytes
+// Run-length encoding of the index stream (packets as RunLengthPackets.h
+// lays them out), written into any byte sink. A run is only taken where at least five bytes remain (its four equal bytes
 // and one more), so four equal bytes at the very end go out as literals; the
 // data is one sequence, so packets run on across row ends.
 //
@@ -17,25 +13,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "files/ByteOrder.h"
+#include "gp32/RunLengthPackets.h"
+
 namespace runlength {
 
-constexpr std::size_t shortestRun = 4;
-constexpr std::size_t longestRun = 131;
-constexpr std::size_t longestLiteral = 127;
-constexpr std::uint8_t runMark = 0x80;
-constexpr std::size_t largestPacket = 1 + longestLiteral;
-
 namespace detail {
-
-// Assembled byte by byte so that the lowest byte is always the first one on
-// every machine. Written out in full, not as a loop: compilers recognise this
-// form and make it a single load.
-inline std::uint64_t loadLittleEndian(const std::uint8_t* bytes)
-{
-    return std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 | std::uint64_t{bytes[2]} << 16 |
-           std::uint64_t{bytes[3]} << 24 | std::uint64_t{bytes[4]} << 32 | std::uint64_t{bytes[5]} << 40 |
-           std::uint64_t{bytes[6]} << 48 | std::uint64_t{bytes[7]} << 56;
-}
 
 constexpr std::uint64_t everyByte = 0x0101010101010101ull;
 constexpr std::uint64_t lowSevenBits = 0x7F7F7F7F7F7F7F7Full;
@@ -73,10 +56,10 @@ inline std::size_t findRunStart(const std::uint8_t* data, std::size_t from, std:
     std::size_t q = from;
     // A step reads the bytes q .. q+10, all below size while q+7 <= lastStart.
     for (; q + 7 <= lastStart; q += 8) {
-        const std::uint64_t first = loadLittleEndian(data + q);
-        const std::uint64_t unequal = (first ^ loadLittleEndian(data + q + 1)) |
-                                      (first ^ loadLittleEndian(data + q + 2)) |
-                                      (first ^ loadLittleEndian(data + q + 3));
+        const std::uint64_t first = readU64LE(data + q);
+        const std::uint64_t unequal = (first ^ readU64LE(data + q + 1)) |
+                                      (first ^ readU64LE(data + q + 2)) |
+                                      (first ^ readU64LE(data + q + 3));
         const std::uint64_t starts = markZeroBytes(unequal);
         if (starts != 0)
             return q + lowestNonZeroByte(starts);
@@ -98,7 +81,7 @@ inline std::size_t runLengthAt(const std::uint8_t* data, std::size_t start, std:
     const std::uint64_t pattern = everyByte * value;
     std::size_t length = shortestRun;
     for (; length + 8 <= limit; length += 8) {
-        const std::uint64_t other = loadLittleEndian(data + start + length) ^ pattern;
+        const std::uint64_t other = readU64LE(data + start + length) ^ pattern;
         if (other != 0)
             return length + lowestNonZeroByte(other);
     }
@@ -154,35 +137,11 @@ private:
 
 }  // namespace detail
 
-// Encodes the `size` bytes at `data` into `sink`.
-template <typename Sink>
-void encode(const std::uint8_t* data, std::size_t size, Sink& sink)
-{
-    detail::PacketWriter<Sink> out(sink);
-    std::size_t p = 0;
-    while (p < size) {
-        const std::size_t runStart = detail::findRunStart(data, p, size);
-        // The bytes before the run, in packets of at most 127 counted from
-        // the first of them.
-        while (p < runStart) {
-            const std::size_t count = std::min(longestLiteral, runStart - p);
-            out.literal(data + p, count);
-            p += count;
-        }
-        if (runStart == size)
-            break;
-        const std::size_t length = detail::runLengthAt(data, p, size);
-        out.run(data[p], length);
-        p += length;
-    }
-    out.finish();
-}
-
-// The same packets for data that comes a piece at a time (the rows of a
-// picture, in whatever order they are read): every piece is taken into a
+// The data comes a piece at a time (the rows of a picture, in whatever order
+// they are read, or the whole of it at once): every piece is taken into a
 // small window (kept in the encoder itself, so that there is nothing to
-// allocate), and a packet is decided only once the bytes it depends on
-// are known, so that the result is exactly encode() of all the pieces joined.
+// allocate), and a packet is decided only once the bytes it depends on are
+// known, so that the result is the encoding of all the pieces joined.
 template <typename Sink>
 class StreamEncoder {
 public:

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <memory>
 
-#include "console/Console.h"
 #include "picture/BitmapHeader.h"
 #include "picture/BitmapRunLength.h"
-#include "picture/SourceByteStream.h"
-#include "picture/SourceMessages.h"
+#include "files/SourceByteStream.h"
+#include "files/ByteOrder.h"
+#include "messages/Messages.h"
 #include "picture/StoredRowReader.h"
 #include "picture/StoredRows.h"
 
@@ -22,12 +22,6 @@ constexpr std::uint64_t masksOffset = 54;
 constexpr std::uint32_t infoHeaderWithAlphaMask = 56;
 
 static_assert(sizeof(PaletteEntry) == 4, "palette entries are read as they are stored");
-
-std::uint32_t readU32(const std::uint8_t* bytes)
-{
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
 
 // The channels of 16-bit words. Masks that lie beyond the end of the file
 // count as 0.
@@ -40,12 +34,12 @@ bool readWordChannels(SourceFile& source, const BitmapHeader& header, const char
     std::uint8_t masks[16] = {};
     std::size_t got = 0;
     if (source.readAt(masksOffset, masks, sizeof masks, got)) {
-        sayUnreadable(path, source.lastError());
+        messages::sourceUnreadable(path, source.lastError());
         return true;
     }
     const bool alphaMask = header.infoHeaderSize >= infoHeaderWithAlphaMask || header.compression == alphaBitFields;
-    channels = WordChannels::ofMasks(readU32(masks), readU32(masks + 4), readU32(masks + 8),
-                                     alphaMask ? readU32(masks + 12) : 0);
+    channels = WordChannels::ofMasks(readU32LE(masks), readU32LE(masks + 4), readU32LE(masks + 8),
+                                     alphaMask ? readU32LE(masks + 12) : 0);
     return false;
 }
 
@@ -58,11 +52,11 @@ bool readRunLengthRows(SourceFile& source, const BitmapHeader& header, const cha
                               static_cast<std::size_t>(picture.width), static_cast<std::size_t>(picture.height),
                               picture.pixels.data());
     if (stream.failed()) {
-        sayUnreadable(path, source.lastError());
+        messages::sourceUnreadable(path, source.lastError());
         return true;
     }
     if (end == RunLengthEnd::cutShort) {
-        sayCutShort(path);
+        messages::sourceCutShort(path);
         return true;
     }
     return false;
@@ -72,12 +66,12 @@ bool readRunLengthRows(SourceFile& source, const BitmapHeader& header, const cha
 // the console's palette has 256 slots. What the file does not hold is 0.
 bool readPalette(SourceFile& source, const BitmapHeader& header, const char* path, Picture& picture)
 {
-    say("Reading palette...\n");
+    messages::readingPalette();
     picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);  // zeroed
     std::size_t got = 0;
     if (source.readAt(fileHeaderBytes + header.infoHeaderSize, picture.palette.get(),
                       paletteEntryCount * sizeof(PaletteEntry), got)) {
-        sayUnreadable(path, source.lastError());
+        messages::sourceUnreadable(path, source.lastError());
         return true;
     }
     return false;
@@ -90,11 +84,11 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
     std::uint8_t bytes[bitmapHeaderBytes];
     std::size_t got = 0;
     if (source.readAt(0, bytes, bitmapHeaderBytes, got)) {
-        sayUnreadable(path, source.lastError());
+        messages::sourceUnreadable(path, source.lastError());
         return true;
     }
     if (got < bitmapHeaderBytes) {
-        sayTooShort(path);
+        messages::tooShortForABitmap(path);
         return true;
     }
     const BitmapHeader header = parseBitmapHeader(bytes);
@@ -120,12 +114,11 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
         picture.rowsInSource = layout;
         picture.sourceName = path;
     } else if (picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
-        sayTooLarge(path, picture.width, picture.height);
+        messages::tooLarge(path, picture.width, picture.height);
         return true;
     }
 
-    say("Loading a %dx%d %dbits (%d colors) picture...\n", picture.width, picture.height,
-        picture.bitsPerPixel, picture.colorCount);
+    messages::loading(picture.width, picture.height, picture.bitsPerPixel, picture.colorCount);
     if (!leftInFile && (header.runLength() ? readRunLengthRows(source, header, path, picture)
                                            : readStoredRows(source, layout, path, picture.pixels.data())))
         return true;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "picture/Picture.h"
-#include "picture/SourceFile.h"
+#include "files/SourceFile.h"
 
 // For a source whose first bytes are "BM". True when the bitmap is refused
 // or cannot be read, after saying why; nothing but the loading line and the

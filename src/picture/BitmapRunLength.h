@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "picture/ByteStream.h"
+#include "files/ByteStream.h"
 
 enum class RunLengthDepth { eightBits, fourBits };
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <new>
 
-#include "picture/SourceMessages.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -48,18 +48,18 @@ bool FileRows::fetch(std::size_t first, std::size_t count, const std::uint8_t*& 
         if (!block_) {
             block_.reset(new (std::nothrow) std::uint8_t[std::max(blockBytes, layout_.storedBytes)]);
             if (!block_) {
-                sayUnreadable(path_, ENOMEM);
+                messages::sourceUnreadable(path_, ENOMEM);
                 return true;
             }
         }
         std::size_t got = 0;
         if (source_.readAt(offset, block_.get(), bytes, got)) {
-            sayUnreadable(path_, source_.lastError());
+            messages::sourceUnreadable(path_, source_.lastError());
             return true;
         }
         if (got < bytes) {
             // The file shrank since its size was checked.
-            sayCutShort(path_);
+            messages::sourceCutShort(path_);
             return true;
         }
         block = block_.get();
@@ -81,7 +81,7 @@ bool FileRows::read(void (*work)(void*), void* context)
         return false;
     }
     if (readMapped(work, context)) {
-        sayCutShort(path_);
+        messages::sourceCutShort(path_);
         return true;
     }
     return false;

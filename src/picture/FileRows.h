@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "picture/OrientedRows.h"
-#include "picture/SourceFile.h"
+#include "files/SourceFile.h"
 #include "picture/StoredRows.h"
 
 class FileRows final : public RowSource {

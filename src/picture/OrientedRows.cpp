@@ -10,7 +10,7 @@
 #include <new>
 #include <type_traits>
 
-#include "console/Console.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ bool OrientedRows::reserveScratch(std::size_t bytes)
     scratch_.reset(new (std::nothrow) std::uint8_t[bytes]);
     if (!scratch_) {
         scratchBytes_ = 0;
-        say("ERREUR : m\xE9moire insuffisante pour tourner l'image (%zux%zu).\n", width(), height());
+        messages::noMemoryForTurn(width(), height());
         return true;
     }
     scratchBytes_ = bytes;

@@ -9,7 +9,7 @@
 #include "picture/Orientation.h"
 #include "picture/PixelBuffer.h"
 #include "picture/PixelFormat.h"
-#include "picture/SourceFile.h"
+#include "files/SourceFile.h"
 #include "picture/StoredRows.h"
 
 // Operations that can fail return true on failure, after printing their own

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "console/Console.h"
 #include "picture/BitmapHeader.h"
 #include "picture/BitmapReader.h"
+#include "picture/PictureLimits.h"
 #include "picture/PngReader.h"
 #include "picture/SourceFormat.h"
-#include "picture/SourceMessages.h"
+#include "messages/Messages.h"
 #include "picture/StoredRowReader.h"
 
 namespace {
@@ -28,10 +28,10 @@ bool refuseLongPngStream(SourceFile& source, const char* path)
     std::uint8_t header[24] = {};
     std::size_t got = 0;
     if (source.readAt(0, header, sizeof header, got)) {
-        sayUnreadable(path, source.lastError());
+        messages::sourceUnreadable(path, source.lastError());
         return true;
     }
-    sayTooLarge(path, bigEndianS32(header + 16), bigEndianS32(header + 20));
+    messages::tooLarge(path, bigEndianS32(header + 16), bigEndianS32(header + 20));
     return true;
 }
 
@@ -42,7 +42,7 @@ bool loadPicture(SourceFile& source, const char* path, Picture& picture)
     std::uint8_t first[sourceFormatBytes];
     std::size_t got = 0;
     if (source.readAt(0, first, sizeof first, got)) {
-        sayUnreadable(path, source.lastError());
+        messages::sourceUnreadable(path, source.lastError());
         return true;
     }
     const SourceFormat format = sourceFormatOf(first, got);
@@ -52,11 +52,11 @@ bool loadPicture(SourceFile& source, const char* path, Picture& picture)
         return readPngPicture(source, path, picture);
     }
     if (source.size() < bitmapHeaderBytes) {
-        sayTooShort(path);
+        messages::tooShortForABitmap(path);
         return true;
     }
     if (format != SourceFormat::bitmap) {
-        sayNotABitmap(path);
+        messages::notABitmap(path);
         return true;
     }
     return readBitmapPicture(source, path, picture);
@@ -65,12 +65,12 @@ bool loadPicture(SourceFile& source, const char* path, Picture& picture)
 bool Picture::loadBitmap(const char* path)
 {
     auto opened = std::make_unique<SourceFile>();
-    switch (opened->open(path)) {
+    switch (opened->open(path, largestHeldSource)) {
     case SourceFile::OpenResult::cannotOpen:
-        say("ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
+        messages::sourceCannotOpen(path);
         return true;
     case SourceFile::OpenResult::cannotRead:
-        sayUnreadable(path, opened->lastError());
+        messages::sourceUnreadable(path, opened->lastError());
         return true;
     case SourceFile::OpenResult::opened:
     case SourceFile::OpenResult::streamTooLong:  // refused by the reader, which tells what the header claimed
@@ -99,7 +99,7 @@ bool Picture::readRows()
     if (!rowsInFile())
         return false;
     if (pixels.allocate(rowBytes() * static_cast<std::size_t>(storedHeight()))) {
-        sayTooLarge(sourceName, storedWidth(), storedHeight());
+        messages::tooLarge(sourceName, storedWidth(), storedHeight());
         return true;
     }
     if (readStoredRows(*source, rowsInSource, sourceName, pixels.data()))

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "picture/Picture.h"
-#include "picture/SourceFile.h"
+#include "files/SourceFile.h"
 
 // For an opened source; `path` names it in the messages. True when it is
 // refused or cannot be read, after saying why.

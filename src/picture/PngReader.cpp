@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/Console.h"
+#include "messages/Messages.h"
 
 #if defined(GP32CONV_HAVE_PNG)
 #include <spng.h>
@@ -16,6 +16,7 @@
 #include <memory>
 #include <new>
 
+#include "picture/PictureLimits.h"
 #include "picture/PngRows.h"
 #endif
 
@@ -23,18 +24,13 @@
 
 bool readPngPicture(SourceFile& /*source*/, const char* path, Picture& /*picture*/)
 {
-    say("ERREUR : '%s' est un PNG : ce gp32conv a \xE9t\xE9 construit sans lecture PNG.\n", path);
+    messages::pngNotBuiltIn(path);
     return true;
 }
 
 #else
 
 namespace {
-
-// The limits of a bitmap: no side above 2^20 pixels, no more than 2^31-1
-// bytes of pixels at the picture's depth.
-constexpr std::uint32_t largestSide = std::uint32_t{1} << 20;
-constexpr std::uint64_t largestPictureBytes = 0x7FFFFFFF;
 
 // libspng refuses what the format itself forbids (2^31-1); larger pictures
 // are left to the converter's own check, so that they get its message.
@@ -155,21 +151,19 @@ std::uint64_t leastBytesPerPixel(const spng_ihdr& header)
 
 bool fits(const spng_ihdr& header, std::uint64_t bytesPerPixel)
 {
-    return header.width <= largestSide && header.height <= largestSide &&
-           std::uint64_t{header.width} * header.height <= largestPictureBytes / bytesPerPixel;
+    return pictureFits(header.width, header.height, bytesPerPixel);
 }
 
 [[nodiscard]] bool refuseUnreadable(const char* path, int error)
 {
-    say("ERREUR : '%s' : PNG illisible (%s).\n", path, spng_strerror(error));
+    messages::pngUnreadable(path, spng_strerror(error));
     return true;
 }
 
 [[nodiscard]] bool refuseTooLarge(const char* path, const spng_ihdr& header)
 {
     // Both sides are below 2^31: libspng refuses larger ones as invalid.
-    say("ERREUR : '%s' : image trop grande (%dx%d).\n", path, static_cast<int>(header.width),
-        static_cast<int>(header.height));
+    messages::tooLarge(path, static_cast<std::int32_t>(header.width), static_cast<std::int32_t>(header.height));
     return true;
 }
 
@@ -299,10 +293,13 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
     picture.colorCount = 0;
     picture.palette.reset();
     picture.paletteAlpha.reset();
-    if (!fits(header, static_cast<std::uint64_t>(picture.bytesPerPixel)) ||
-        picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height)) ||
-        (indexed && takePalette(plte, hasTransparency ? &transparency : nullptr, picture)))
+    if (!fits(header, static_cast<std::uint64_t>(picture.bytesPerPixel)))
         return refuseTooLarge(path, header);
+    if (picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height)) ||
+        (indexed && takePalette(plte, hasTransparency ? &transparency : nullptr, picture))) {
+        messages::noMemoryForPicture(path, picture.width, picture.height);
+        return true;
+    }
 
     error = decodeRows(context.get(), header, decoding, picture);
     if (error == 0 && stream->ranOut())
@@ -310,10 +307,9 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
     if (error != 0)
         return refuseUnreadable(path, error);
 
-    say("Loading a %dx%d %dbits (%d colors) picture...\n", picture.width, picture.height,
-        picture.bitsPerPixel, picture.colorCount);
+    messages::loading(picture.width, picture.height, picture.bitsPerPixel, picture.colorCount);
     if (picture.palettized)
-        say("Reading palette...\n");
+        messages::readingPalette();
     return false;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "picture/Picture.h"
-#include "picture/SourceFile.h"
+#include "files/SourceFile.h"
 
 // Decodes the whole PNG (a source with the PNG signature, whatever its name)
 // from its first byte into `picture`, then prints the loading message. True

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "picture/PackedIndices.h"
-#include "picture/SourceMessages.h"
+#include "messages/Messages.h"
 
 namespace {
 
@@ -125,8 +125,8 @@ bool readStoredRows(SourceFile& source, const StoredRows& layout, const char* pa
     const Outcome outcome = !layout.packed() && !layout.topDown ? readInPlace(source, layout, buffer)
                                                                  : readThroughBlock(source, layout, buffer);
     if (outcome == Outcome::failed)
-        sayUnreadable(path, source.lastError());
+        messages::sourceUnreadable(path, source.lastError());
     else if (outcome == Outcome::cut)
-        sayCutShort(path);
+        messages::sourceCutShort(path);
     return outcome != Outcome::read;
 }

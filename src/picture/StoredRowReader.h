@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "picture/SourceFile.h"
+#include "files/SourceFile.h"
 #include "picture/StoredRows.h"
 
 // `buffer` holds layout.rows x layout.pictureRowBytes() bytes. True when a

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "files/ByteOrder.h"
 #include "gp32/ColorEncoding.h"
 #include "gp32view/BufferedFile.h"
 #include "gp32view/Complain.h"
@@ -15,23 +16,6 @@ constexpr std::size_t fileHeaderBytes = 14;
 constexpr std::size_t infoHeaderBytes = 40;
 constexpr std::size_t headerBytes = fileHeaderBytes + infoHeaderBytes;
 constexpr std::size_t paletteBytes = 256 * 4;
-
-void put16(std::uint8_t* at, unsigned value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void put32(std::uint8_t* at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-Gp32Color wordAt(const std::uint8_t* bytes)
-{
-    return static_cast<Gp32Color>(bytes[0] | bytes[1] << 8);
-}
 
 // The caller's size check, once more where the header fields are filled,
 // so that none of them can wrap.
@@ -51,16 +35,16 @@ void writeHeaders(BufferedFile& out, std::int32_t width, std::int32_t height, un
     std::uint8_t header[headerBytes] = {};
     header[0] = 'B';
     header[1] = 'M';
-    put32(header + 2, dataOffset + std::uint32_t(pixelBytes));
-    put32(header + 10, dataOffset);
-    put32(header + 14, infoHeaderBytes);
-    put32(header + 18, std::uint32_t(width));
-    put32(header + 22, std::uint32_t(height));  // positive: bottom row first
-    put16(header + 26, 1);                       // planes
-    put16(header + 28, bitsPerPixel);
+    storeU32LE(header + 2, dataOffset + std::uint32_t(pixelBytes));
+    storeU32LE(header + 10, dataOffset);
+    storeU32LE(header + 14, infoHeaderBytes);
+    storeU32LE(header + 18, std::uint32_t(width));
+    storeU32LE(header + 22, std::uint32_t(height));  // positive: bottom row first
+    storeU16LE(header + 26, 1);                       // planes
+    storeU16LE(header + 28, bitsPerPixel);
     // Compression 0 (none) and both resolutions 0 (unknown) stay zero.
-    put32(header + 34, std::uint32_t(pixelBytes));
-    put32(header + 46, bitsPerPixel == 8 ? 256 : 0);  // colours used
+    storeU32LE(header + 34, std::uint32_t(pixelBytes));
+    storeU32LE(header + 46, bitsPerPixel == 8 ? 256 : 0);  // colours used
     out.write(header, sizeof header);
 }
 
@@ -100,7 +84,7 @@ bool writeBitmap(const char* path, const RawPicture& picture)
             std::uint8_t* into = out.room(count * 4);
             const std::uint8_t* from = words + 2 * done;
             for (std::size_t i = 0; i < count; ++i)
-                std::memcpy(into + 4 * i, pixelOfWord.get() + 4 * std::size_t(wordAt(from + 2 * i)), 4);
+                std::memcpy(into + 4 * i, pixelOfWord.get() + 4 * std::size_t(readU16LE(from + 2 * i)), 4);
             out.commit(count * 4);
             done += count;
         }
@@ -119,7 +103,7 @@ bool writeBitmap(const char* path, const IndexedPicture& picture)
 
     std::uint8_t palette[paletteBytes];
     for (std::size_t entry = 0; entry < 256; ++entry) {
-        const PixelColor color = decodeGp32Color(wordAt(picture.gp32Palette + 2 * entry));
+        const PixelColor color = decodeGp32Color(readU16LE(picture.gp32Palette + 2 * entry));
         palette[4 * entry] = color.blue;
         palette[4 * entry + 1] = color.green;
         palette[4 * entry + 2] = color.red;

@@ -1,7 +1,7 @@
 // The viewer's output file: buffered, with complaints on standard error.
 #pragma once
 
-#include "gp32/BufferedWriter.h"
+#include "files/BufferedWriter.h"
 
 class BufferedFile : public BufferedWriter {
 public:

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "files/ByteOrder.h"
 #include "gp32/ColorEncoding.h"
 #include "gp32view/BufferedFile.h"
 #endif
@@ -110,8 +111,7 @@ bool writePng(const char* path, const RawPicture& picture)
                   width * 4, [&picture, width](std::uint32_t y, std::uint8_t* row) {
                       const std::uint8_t* words = picture.words + y * width * 2;
                       for (std::size_t x = 0; x < width; ++x) {
-                          const PixelColor color = decodeGp32Color(
-                              static_cast<Gp32Color>(words[2 * x] | words[2 * x + 1] << 8));
+                          const PixelColor color = decodeGp32Color(readU16LE(words + 2 * x));
                           row[4 * x] = color.red;
                           row[4 * x + 1] = color.green;
                           row[4 * x + 2] = color.blue;
@@ -126,7 +126,7 @@ bool writePng(const char* path, const IndexedPicture& picture)
     palette.n_entries = 256;
     for (std::size_t entry = 0; entry < 256; ++entry) {
         const std::uint8_t* word = picture.gp32Palette + 2 * entry;
-        const PixelColor color = decodeGp32Color(static_cast<Gp32Color>(word[0] | word[1] << 8));
+        const PixelColor color = decodeGp32Color(readU16LE(word));
         palette.entries[entry].red = color.red;
         palette.entries[entry].green = color.green;
         palette.entries[entry].blue = color.blue;

@@ -2,12 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-constexpr unsigned runFlag = 0x80;
-constexpr unsigned shortestRun = 4;
-
-}  // namespace
+#include "gp32/RunLengthPackets.h"
 
 RunLengthCheck checkRunLength(const std::uint8_t* packets, std::size_t size, std::uint64_t largestDecoded)
 {
@@ -20,13 +15,13 @@ RunLengthCheck checkRunLength(const std::uint8_t* packets, std::size_t size, std
             check.problem = RunLengthCheck::Problem::zeroPacket;
             return check;
         }
-        const bool isRun = head >= runFlag;
+        const bool isRun = head >= runlength::runMark;
         const std::size_t bodyBytes = isRun ? 1 : head;
         if (size - at - 1 < bodyBytes) {
             check.problem = RunLengthCheck::Problem::truncatedPacket;
             return check;
         }
-        check.decodedSize += isRun ? head - runFlag + shortestRun : head;
+        check.decodedSize += isRun ? head - runlength::runMark + runlength::shortestRun : head;
         if (check.decodedSize > largestDecoded) {
             check.problem = RunLengthCheck::Problem::tooLong;
             return check;
@@ -42,8 +37,8 @@ void decodeRunLength(const std::uint8_t* packets, std::size_t size, std::uint8_t
     std::size_t at = 0;
     while (at < size) {
         const unsigned head = packets[at];
-        if (head >= runFlag) {
-            const std::size_t length = head - runFlag + shortestRun;
+        if (head >= runlength::runMark) {
+            const std::size_t length = head - runlength::runMark + runlength::shortestRun;
             std::memset(into, packets[at + 1], length);
             into += length;
             at += 2;

@@ -1,6 +1,5 @@
-// The way back from the converter's run-length index stream: packets whose
-// first byte n from 0x01 to 0x7F is followed by n literal bytes, and whose
-// first byte 0x80 + (L - 4) is followed by one byte repeated L times.
+// The way back from the converter's run-length index stream (packets as
+// gp32/RunLengthPackets.h lays them out).
 #pragma once
 
 #include <cstddef>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <new>
 
-#include "gp32/SameFile.h"
+#include "files/SameFile.h"
 #include "gp32view/PictureWriter.h"
 #include "gp32view/Complain.h"
 #include "gp32view/RunLengthDecoder.h"

@@ -1,5 +1,5 @@
 // Buffered output that stops at the first failed write and reports it once.
-#include "gp32/BufferedWriter.h"
+#include "files/BufferedWriter.h"
 
 #include <cerrno>
 #include <cstring>

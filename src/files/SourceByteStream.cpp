@@ -1,4 +1,4 @@
-#include "picture/SourceByteStream.h"
+#include "files/SourceByteStream.h"
 
 SourceByteStream::SourceByteStream(SourceFile& source, std::uint64_t offset) : source_(source), offset_(offset)
 {

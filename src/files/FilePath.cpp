@@ -1,4 +1,4 @@
-#include "gp32/FilePath.h"
+#include "files/FilePath.h"
 
 #include <cerrno>
 #include <cstring>

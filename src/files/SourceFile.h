@@ -9,14 +9,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "picture/MappedRead.h"
+#include "files/MappedRead.h"
 
 class SourceFile {
 public:
-    // A pipe is read whole into memory up to this many bytes: the largest
-    // picture, 2^31-1 bytes of pixels, plus room for headers and palettes.
-    static constexpr std::uint64_t largestStreamBytes = 0x7FFFFFFFull + (std::uint64_t{64} << 20);
-
     enum class OpenResult { opened, cannotOpen, cannotRead, streamTooLong };
 
     SourceFile() = default;
@@ -29,11 +25,11 @@ public:
     // streamTooLong: the source could not seek and delivered more than
     // `streamLimit` bytes; the first of them stay readable, so that the
     // caller can say what the header claimed, and tooLong() is true.
-    [[nodiscard]] OpenResult open(const char* path, std::uint64_t streamLimit = largestStreamBytes);
+    [[nodiscard]] OpenResult open(const char* path, std::uint64_t streamLimit);
 
     // The same for a stream that is already open (it is closed with this
     // source): standard input, or a stream opened in a way open() does not.
-    [[nodiscard]] OpenResult adopt(std::FILE* file, std::uint64_t streamLimit = largestStreamBytes);
+    [[nodiscard]] OpenResult adopt(std::FILE* file, std::uint64_t streamLimit);
 
     // The length of the source in bytes (for a stream that was too long,
     // the bytes held).

@@ -1,4 +1,4 @@
-#include "gp32/TargetFile.h"
+#include "files/TargetFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "gp32/PendingTemporaries.h"
+#include "files/PendingTemporaries.h"
 
 #ifdef _WIN32
 #include <io.h>

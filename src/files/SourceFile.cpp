@@ -1,5 +1,5 @@
 // Positioned reads of the source, from its file or from memory.
-#include "picture/SourceFile.h"
+#include "files/SourceFile.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

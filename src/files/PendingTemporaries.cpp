@@ -1,14 +1,14 @@
 // Only async-signal-safe calls happen in the handler: it reads the table,
 // removes the files, puts back what the signal did before and raises it
 // again.
-#include "gp32/PendingTemporaries.h"
+#include "files/PendingTemporaries.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 
-#include "gp32/FilePath.h"
+#include "files/FilePath.h"
 
 #ifdef _WIN32
 #include <windows.h>

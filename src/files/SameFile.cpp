@@ -1,9 +1,9 @@
-#include "gp32/SameFile.h"
+#include "files/SameFile.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "gp32/FilePath.h"
+#include "files/FilePath.h"
 
 #ifdef _WIN32
 #include <windows.h>

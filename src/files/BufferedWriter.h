@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "gp32/TargetFile.h"
+#include "files/TargetFile.h"
 
 // How a program reports a file it could not create or write in full; `error`
 // is the errno of the failure. Both name the target as the user gave it.

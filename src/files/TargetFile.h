@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "gp32/FilePath.h"
+#include "files/FilePath.h"
 
 class TargetFile {
 public:

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "picture/ByteStream.h"
-#include "picture/SourceFile.h"
+#include "files/ByteStream.h"
+#include "files/SourceFile.h"
 
 class SourceByteStream final : public ByteStream {
 public:

@@ -1,5 +1,5 @@
 // Mapping the source, and reading the mapping under a SIGBUS guard.
-#include "picture/MappedRead.h"
+#include "files/MappedRead.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <setjmp.h>

@@ -1,0 +1,216 @@
+// The converter's texts, each with its kind. Scripts match on these bytes:
+// a text here changes only with a reason written beside it.
+#include "messages/Messages.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+
+#include "console/Console.h"
+#include "console/PrintfFormat.h"
+
+namespace messages {
+namespace {
+
+void report(Kind kind, const char* format, ...) GP32CONV_PRINTF_LIKE(2, 3);
+
+void report(Kind /*kind*/, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    sayList(format, arguments);
+    va_end(arguments);
+}
+
+}  // namespace
+
+void strayArgument(const char* argument)
+{
+    report(Kind::notice, "INFO : Je ne comprends pas '%s'. Je l'ignore donc.\n", argument);
+}
+
+void unknownFlag(char letter)
+{
+    report(Kind::notice, "INFO : -%c Flag ignor\xE9.\n", letter);
+}
+
+void unknownPaletteType(char letter, const char* type)
+{
+    report(Kind::notice, "INFO : Flag -%c : Type de palette inconnu '%s'\n", letter, type);
+}
+
+void valueMissing(char letter)
+{
+    report(Kind::error, "ERREUR : Flag -%c sans valeur.\n", letter);
+}
+
+void sourceNotNamed()
+{
+    report(Kind::error, "ERREUR : Fichier Source non sp\xE9" "cifi\xE9.");
+}
+
+void targetNotNamed()
+{
+    report(Kind::error, "ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.");
+}
+
+void notACIdentifier(const char* name)
+{
+    report(Kind::error, "ERREUR : '%s' n'est pas un nom de tableau C.\n", name);
+}
+
+void sameFile(const char* output, const char* other)
+{
+    report(Kind::error, "ERREUR : '%s' et '%s' sont le m\xEAme fichier.\n", output, other);
+}
+
+void isStandardOutput(const char* output)
+{
+    report(Kind::error, "ERREUR : '%s' est la sortie standard, o\xF9 vont aussi les messages.\n", output);
+}
+
+void sourceCannotOpen(const char* path)
+{
+    report(Kind::error, "ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
+}
+
+void sourceUnreadable(const char* path, int error)
+{
+    report(Kind::error, "ERREUR : '%s' ne peut pas \xEAtre lu (%s).\n", path, std::strerror(error));
+}
+
+void sourceCutShort(const char* path)
+{
+    report(Kind::error, "ERREUR : '%s' est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n", path);
+}
+
+void notABitmap(const char* path)
+{
+    report(Kind::error, "ERREUR : '%s' n'est pas un bitmap.\n", path);
+}
+
+void tooShortForABitmap(const char* path)
+{
+    report(Kind::error, "ERREUR : '%s' est trop court pour \xEAtre un bitmap.\n", path);
+}
+
+void tooLarge(const char* path, std::int32_t width, std::int32_t height)
+{
+    report(Kind::error, "ERREUR : '%s' : image trop grande (%dx%d).\n", path, static_cast<int>(width),
+           static_cast<int>(height));
+}
+
+void noMemoryForPicture(const char* path, std::int32_t width, std::int32_t height)
+{
+    report(Kind::error, "ERREUR : '%s' : m\xE9moire insuffisante pour l'image (%dx%d).\n", path,
+           static_cast<int>(width), static_cast<int>(height));
+}
+
+void headerSizeRefused(const char* path, std::uint32_t size)
+{
+    report(Kind::error, "ERREUR : '%s' : en-t\xEAte de %u octets non pris en charge.\n", path,
+           static_cast<unsigned>(size));
+}
+
+void depthRefused(const char* path, int bitsPerPixel)
+{
+    report(Kind::error, "ERREUR : '%s' : profondeur de %d bits non prise en charge.\n", path, bitsPerPixel);
+}
+
+void compressionRefused(const char* path, std::uint32_t compression)
+{
+    report(Kind::error, "ERREUR : '%s' : compression %u non prise en charge.\n", path,
+           static_cast<unsigned>(compression));
+}
+
+void dimensionsRefused(const char* path, std::int32_t width, std::int32_t height)
+{
+    report(Kind::error, "ERREUR : '%s' : dimensions %dx%d non prises en charge.\n", path, static_cast<int>(width),
+           static_cast<int>(height));
+}
+
+void pngNotBuiltIn(const char* path)
+{
+    report(Kind::error, "ERREUR : '%s' est un PNG : ce gp32conv a \xE9t\xE9 construit sans lecture PNG.\n", path);
+}
+
+void pngUnreadable(const char* path, const char* reason)
+{
+    report(Kind::error, "ERREUR : '%s' : PNG illisible (%s).\n", path, reason);
+}
+
+void loading(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, std::int32_t colorCount)
+{
+    report(Kind::progress, "Loading a %dx%d %dbits (%d colors) picture...\n", static_cast<int>(width),
+           static_cast<int>(height), static_cast<int>(bitsPerPixel), static_cast<int>(colorCount));
+}
+
+void readingPalette()
+{
+    report(Kind::progress, "Reading palette...\n");
+}
+
+void noMemoryForTurn(std::size_t width, std::size_t height)
+{
+    report(Kind::error, "ERREUR : m\xE9moire insuffisante pour tourner l'image (%zux%zu).\n", width, height);
+}
+
+void alreadyPalettized()
+{
+    report(Kind::progress, "Already palettized. Skip PALETTIZATION sequence!\n");
+}
+
+// A complaint, though in the words of a progress note: it says that no
+// index stream will come.
+void cannotPalettize()
+{
+    report(Kind::error, "Can't do PALETTIZATION... :(\n");
+}
+
+void noMemoryForIndices(std::int32_t width, std::int32_t height)
+{
+    report(Kind::error, "ERREUR : m\xE9moire insuffisante pour les index de l'image (%dx%d).\n",
+           static_cast<int>(width), static_cast<int>(height));
+}
+
+void tooManyColors(const char* path)
+{
+    report(Kind::error, "ERREUR : '%s' : plus de 256 couleurs GP32, \xE0 r\xE9" "duire avant la conversion.\n", path);
+}
+
+void palettized(int entryCount)
+{
+    report(Kind::progress, "Palettized: %d colors.\n", entryCount);
+}
+
+void noPaletteForIndices()
+{
+    report(Kind::error, "ERREUR : 01254 !\n\n");
+}
+
+// A complaint too: no palette file will come.
+void cannotSavePalette()
+{
+    report(Kind::error, "Can't save palette...\n");
+}
+
+void savingPalette(const char* path)
+{
+    report(Kind::progress, "Saving GP32 palette file '%s'...\n", path);
+}
+
+void targetCannotOpen(const char* path)
+{
+    // "en lecture" is what the converter has always said here; scripts match on it.
+    report(Kind::error, "ERREUR : '%s' ne peut pas \xEAtre ouvert en lecture !\n\n", path);
+}
+
+void targetNotWrittenWhole(const char* path, int error)
+{
+    // The old target is still there, untouched, so the reason is all there
+    // is to say.
+    report(Kind::error, "ERREUR : '%s' n'a pas pu \xEAtre \xE9" "crit enti\xE8rement (%s).\n", path,
+           std::strerror(error != 0 ? error : EIO));
+}
+
+}  // namespace messages

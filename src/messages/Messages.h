@@ -1,0 +1,61 @@
+// Every message the converter prints, by name. Each text is written once, in
+// Messages.cpp, with its kind beside it; a caller says which message and
+// with what, never how it reads. The texts are Windows-1252 and go to
+// standard output through the console layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace messages {
+
+// Errors begin with "ERREUR : ", notices with "INFO : "; progress notes say
+// in English what the run is doing.
+enum class Kind { error, notice, progress };
+
+// The command line.
+void strayArgument(const char* argument);
+void unknownFlag(char letter);  // a lone "-" has the letter '\0', printed as that byte
+void unknownPaletteType(char letter, const char* type);
+void valueMissing(char letter);
+void sourceNotNamed();  // no line end, as it always was
+void targetNotNamed();  // no line end
+void notACIdentifier(const char* name);
+void sameFile(const char* output, const char* other);
+void isStandardOutput(const char* output);
+
+// The source.
+void sourceCannotOpen(const char* path);
+void sourceUnreadable(const char* path, int error);  // `error` is the system's errno
+void sourceCutShort(const char* path);
+void notABitmap(const char* path);
+void tooShortForABitmap(const char* path);
+void tooLarge(const char* path, std::int32_t width, std::int32_t height);
+void noMemoryForPicture(const char* path, std::int32_t width, std::int32_t height);
+void headerSizeRefused(const char* path, std::uint32_t size);
+void depthRefused(const char* path, int bitsPerPixel);
+void compressionRefused(const char* path, std::uint32_t compression);
+void dimensionsRefused(const char* path, std::int32_t width, std::int32_t height);
+void pngNotBuiltIn(const char* path);
+void pngUnreadable(const char* path, const char* reason);
+void loading(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel, std::int32_t colorCount);
+void readingPalette();
+
+// A quarter turn.
+void noMemoryForTurn(std::size_t width, std::size_t height);
+
+// The index stream and the palette file.
+void alreadyPalettized();
+void cannotPalettize();
+void noMemoryForIndices(std::int32_t width, std::int32_t height);
+void tooManyColors(const char* path);
+void palettized(int entryCount);
+void noPaletteForIndices();  // a picture without a palette whose depth is not 24
+void cannotSavePalette();
+void savingPalette(const char* path);
+
+// Outputs.
+void targetCannotOpen(const char* path);
+void targetNotWrittenWhole(const char* path, int error);
+
+}  // namespace messages
