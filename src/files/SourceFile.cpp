@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,19 @@ constexpr std::size_t firstStreamChunk = std::size_t{1} << 20;
 void SourceFile::MemoryFree::operator()(std::uint8_t* bytes) const
 {
     std::free(bytes);
+}
+
+SourceFile::SourceFile(SourceFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      memory_(std::move(other.memory_)),
+      mapping_(std::move(other.mapping_)),
+      size_(other.size_),
+      tooLong_(other.tooLong_),
+      error_(other.error_)
+{
+    other.size_ = 0;
+    other.tooLong_ = false;
+    other.error_ = 0;
 }
 
 SourceFile::~SourceFile() = default;

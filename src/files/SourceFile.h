@@ -18,6 +18,8 @@ public:
     SourceFile() = default;
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
+    // A source moved away leaves one that holds nothing.
+    SourceFile(SourceFile&& other) noexcept;
     ~SourceFile();
 
     // Opens `path` and prints nothing: the caller words each failure

@@ -8,7 +8,6 @@
 #include "files/ByteOrder.h"
 #include "messages/Messages.h"
 #include "picture/PictureLimits.h"
-#include "picture/StoredRows.h"
 
 namespace {
 
@@ -106,4 +105,17 @@ bool refuseBitmapHeader(const BitmapHeader& header, std::uint64_t fileSize, bool
         return true;
     }
     return false;
+}
+
+StoredRows storedRowsOf(const BitmapHeader& header)
+{
+    StoredRows layout;
+    layout.dataOffset = header.dataOffset;
+    layout.width = static_cast<std::size_t>(header.width);
+    layout.rows = static_cast<std::size_t>(header.rowCount());
+    layout.bitsPerPixel = header.bitsPerPixel;
+    layout.pixelBytes = (layout.width * static_cast<std::size_t>(header.bitsPerPixel) + 7) / 8;
+    layout.storedBytes = (layout.pixelBytes + 3) / 4 * 4;
+    layout.topDown = header.topDown();
+    return layout;
 }

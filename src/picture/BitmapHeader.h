@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/StoredRows.h"
+
 constexpr std::size_t bitmapHeaderBytes = 54;  // file header and the 40-byte information header
 
 // Values of the compression field that the reader takes, each at its depths.
@@ -43,3 +45,7 @@ BitmapHeader parseBitmapHeader(const std::uint8_t* bytes);
 // after printing why.
 [[nodiscard]] bool refuseBitmapHeader(const BitmapHeader& header, std::uint64_t fileSize, bool streamTooLong,
                                       const char* path);
+
+// Where the rows lie, for a header that passed refuseBitmapHeader(): sides
+// of at most 2^20 pixels, so that no product here can overflow.
+StoredRows storedRowsOf(const BitmapHeader& header);

@@ -5,10 +5,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "picture/BitmapHeader.h"
 #include "picture/BitmapRunLength.h"
+#include "picture/FileRows.h"
 #include "files/SourceByteStream.h"
 #include "files/ByteOrder.h"
 #include "messages/Messages.h"
@@ -67,7 +71,11 @@ bool readRunLengthRows(SourceFile& source, const BitmapHeader& header, const cha
 bool readPalette(SourceFile& source, const BitmapHeader& header, const char* path, Picture& picture)
 {
     messages::readingPalette();
-    picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);  // zeroed
+    picture.palette.reset(new (std::nothrow) PaletteEntry[paletteEntryCount]());  // zeroed
+    if (!picture.palette) {
+        messages::sourceUnreadable(path, ENOMEM);
+        return true;
+    }
     std::size_t got = 0;
     if (source.readAt(fileHeaderBytes + header.infoHeaderSize, picture.palette.get(),
                       paletteEntryCount * sizeof(PaletteEntry), got)) {
@@ -110,10 +118,7 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
     // run-length and packed rows are decoded into the buffer now.
     const StoredRows layout = storedRowsOf(header);
     const bool leftInFile = !header.runLength() && !layout.packed();
-    if (leftInFile) {
-        picture.rowsInSource = layout;
-        picture.sourceName = path;
-    } else if (picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
+    if (!leftInFile && picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
         messages::tooLarge(path, picture.width, picture.height);
         return true;
     }
@@ -122,5 +127,14 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
     if (!leftInFile && (header.runLength() ? readRunLengthRows(source, header, path, picture)
                                            : readStoredRows(source, layout, path, picture.pixels.data())))
         return true;
-    return picture.palettized && readPalette(source, header, path, picture);
+    if (picture.palettized && readPalette(source, header, path, picture))
+        return true;
+    if (leftInFile) {
+        picture.rowsInSource.reset(new (std::nothrow) FileRows(std::move(source), layout, path));
+        if (!picture.rowsInSource) {
+            messages::sourceUnreadable(path, ENOMEM);
+            return true;
+        }
+    }
+    return false;
 }

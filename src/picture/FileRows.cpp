@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <utility>
 
+#include "files/MappedRead.h"
 #include "messages/Messages.h"
+#include "picture/StoredRowReader.h"
 
 namespace {
 
@@ -16,18 +19,25 @@ constexpr std::size_t blockBytes = std::size_t{1} << 20;
 
 }  // namespace
 
-FileRows::FileRows(SourceFile& source, const StoredRows& layout, const char* path)
-    : source_(source),
-      layout_(layout),
-      path_(path),
-      rowsPerFetch_(source.memory() != nullptr || source.mapped() != nullptr || layout.storedBytes == 0
-                        ? std::max<std::size_t>(1, layout.rows)
-                        : std::max<std::size_t>(1, blockBytes / layout.storedBytes))
+FileRows::FileRows(SourceFile&& source, const StoredRows& layout, const char* path)
+    : source_(std::move(source)), layout_(layout), path_(path)
 {
+}
+
+std::size_t FileRows::rowsPerFetch() const
+{
+    if (rowsLieInMemory() || layout_.storedBytes == 0)
+        return std::max<std::size_t>(1, layout_.rows);
+    return std::max<std::size_t>(1, blockBytes / layout_.storedBytes);
 }
 
 bool FileRows::fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows, std::ptrdiff_t& stride)
 {
+    // More rows than the block holds would be read past its end.
+    if (count == 0 || count > rowsPerFetch() || count > layout_.rows || first > layout_.rows - count) {
+        messages::sourceUnreadable(path_, EINVAL);
+        return true;
+    }
     // Stored rows run bottom row first; a top-down file holds stored row r
     // as its file row rows - 1 - r, so the block is read from its last file
     // row and walked backwards.
@@ -85,4 +95,16 @@ bool FileRows::read(void (*work)(void*), void* context)
         return true;
     }
     return false;
+}
+
+bool FileRows::holdInPlace()
+{
+    // A file that can be mapped is read where it lies: no buffer to fill,
+    // and none of the fresh memory that the system must clear first.
+    return source_.memory() == nullptr && source_.mapWhole();
+}
+
+bool FileRows::readAll(std::uint8_t* into)
+{
+    return readStoredRows(source_, layout_, path_, into);
 }

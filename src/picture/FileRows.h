@@ -1,33 +1,36 @@
-// The stored rows of a plain bitmap read from its file a block at a time,
-// in whatever order they are asked for, into one buffer used again for every
-// block: the picture never lives in memory whole. A source held in memory
-// (a pipe) or mapped (for a turn, which needs every row at once) is read
-// where it lies.
+// The stored rows of a plain bitmap, left in its file and read a block at a
+// time in whatever order they are asked for, into one buffer used again for
+// every block: the picture never lives in memory whole. A source held in
+// memory (a pipe) or mapped (for a turn, which needs every row at once) is
+// read where it lies.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "picture/OrientedRows.h"
 #include "files/SourceFile.h"
+#include "picture/RowSource.h"
 #include "picture/StoredRows.h"
 
-class FileRows final : public RowSource {
+class FileRows final : public RowsInSource {
 public:
-    // `layout` says where the rows lie in `source`; `path` names it in the
-    // messages.
-    FileRows(SourceFile& source, const StoredRows& layout, const char* path);
+    // Takes the source over; `layout` says where the rows lie in it, `path`
+    // names it in the messages.
+    FileRows(SourceFile&& source, const StoredRows& layout, const char* path);
 
     [[nodiscard]] bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
                              std::ptrdiff_t& stride) override;
-    std::size_t rowsPerFetch() const override { return rowsPerFetch_; }
+    std::size_t rowsPerFetch() const override;
     [[nodiscard]] bool read(void (*work)(void*), void* context) override;
+    [[nodiscard]] bool holdInPlace() override;
+    [[nodiscard]] bool readAll(std::uint8_t* into) override;
 
 private:
-    SourceFile& source_;
+    bool rowsLieInMemory() const { return source_.memory() != nullptr || source_.mapped() != nullptr; }
+
+    SourceFile source_;
     StoredRows layout_;
     const char* path_;
-    std::size_t rowsPerFetch_;
     std::unique_ptr<std::uint8_t[]> block_;
 };

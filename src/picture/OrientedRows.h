@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "picture/Orientation.h"
+#include "picture/RowSource.h"
 
 // `count` rows of the output, each `rowBytes` long; row k starts at
 // first + k * stride. The stride may be negative, and larger than a row.
@@ -14,48 +15,6 @@ struct RowBlock {
     const std::uint8_t* first = nullptr;
     std::ptrdiff_t stride = 0;
     std::size_t count = 0;
-};
-
-// Where the stored rows come from: the picture's own buffer, or the source
-// file read a block at a time.
-class RowSource {
-public:
-    virtual ~RowSource() = default;
-    // Makes stored rows [first, first + count) readable: `rows` points to
-    // row `first`, `stride` goes from a row to the next. True when they could
-    // not be had, after the message.
-    [[nodiscard]] virtual bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
-                                     std::ptrdiff_t& stride) = 0;
-    // How many rows one fetch may ask for; a fetch may ask for fewer. A
-    // transposing orientation fetches every row at once: its source must hold
-    // them all (see Picture::holdAllRows()).
-    virtual std::size_t rowsPerFetch() const = 0;
-    // Runs work(context), which reads rows that fetch() gave; true when they
-    // could not be read after all (message printed). Rows mapped from a file
-    // that another program cuts short meanwhile fail here.
-    [[nodiscard]] virtual bool read(void (*work)(void*), void* context)
-    {
-        work(context);
-        return false;
-    }
-};
-
-// Stored rows that lie in memory, `stride` bytes apart (negative when the
-// rows lie from the last one back, as in a top-down file held whole).
-class RowsInMemory final : public RowSource {
-public:
-    RowsInMemory(const std::uint8_t* bytes, std::ptrdiff_t stride, std::size_t rowCount)
-        : bytes_(bytes), stride_(stride), rowCount_(rowCount)
-    {
-    }
-    [[nodiscard]] bool fetch(std::size_t first, std::size_t count, const std::uint8_t*& rows,
-                             std::ptrdiff_t& stride) override;
-    std::size_t rowsPerFetch() const override { return rowCount_ > 0 ? rowCount_ : 1; }
-
-private:
-    const std::uint8_t* bytes_;
-    std::ptrdiff_t stride_;
-    std::size_t rowCount_;
 };
 
 class OrientedRows {

@@ -9,8 +9,7 @@
 #include "picture/Orientation.h"
 #include "picture/PixelBuffer.h"
 #include "picture/PixelFormat.h"
-#include "files/SourceFile.h"
-#include "picture/StoredRows.h"
+#include "picture/RowSource.h"
 
 // Operations that can fail return true on failure, after printing their own
 // message on standard output.
@@ -37,18 +36,19 @@ struct Picture {
     // How the output is laid over the stored rows; the flips and turns change
     // only this, and the writers take the rows through it.
     Orientation orientation;
-    // The rows of a plain bitmap are left in its file, which stays open here,
-    // and read a block at a time in the order the output wants them while it
-    // is written: `pixels` is then empty. readRows() takes them in whole.
-    std::unique_ptr<SourceFile> source;
-    StoredRows rowsInSource;
+    // Rows that a reader left in the source (the rows of a plain bitmap stay
+    // in its file, which stays open) are read a block at a time, in the order
+    // the output wants them, while it is written: `pixels` is then empty.
+    // readRows() takes them in whole.
+    std::unique_ptr<RowsInSource> rowsInSource;
+    // The name the picture was loaded from, for the messages.
     const char* sourceName = nullptr;
 
     // Reads a bitmap or a PNG; true when it cannot be read or is refused.
     [[nodiscard]] bool loadBitmap(const char* path);
 
     // True while the rows are still in the source file.
-    bool rowsInFile() const { return source != nullptr; }
+    bool rowsInFile() const { return rowsInSource != nullptr; }
     // Reads rows left in the file into `pixels`; nothing to do otherwise.
     // True when they could not be had (message printed).
     [[nodiscard]] bool readRows();

@@ -2,15 +2,12 @@
 #include "picture/PictureLoader.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "picture/BitmapHeader.h"
 #include "picture/BitmapReader.h"
-#include "picture/PictureLimits.h"
 #include "picture/PngReader.h"
 #include "picture/SourceFormat.h"
 #include "messages/Messages.h"
-#include "picture/StoredRowReader.h"
 
 namespace {
 
@@ -60,50 +57,4 @@ bool loadPicture(SourceFile& source, const char* path, Picture& picture)
         return true;
     }
     return readBitmapPicture(source, path, picture);
-}
-
-bool Picture::loadBitmap(const char* path)
-{
-    auto opened = std::make_unique<SourceFile>();
-    switch (opened->open(path, largestHeldSource)) {
-    case SourceFile::OpenResult::cannotOpen:
-        messages::sourceCannotOpen(path);
-        return true;
-    case SourceFile::OpenResult::cannotRead:
-        messages::sourceUnreadable(path, opened->lastError());
-        return true;
-    case SourceFile::OpenResult::opened:
-    case SourceFile::OpenResult::streamTooLong:  // refused by the reader, which tells what the header claimed
-        break;
-    }
-    sourceName = nullptr;
-    if (loadPicture(*opened, path, *this))
-        return true;
-    // A reader that left the rows in the file named it; the file stays open.
-    if (sourceName != nullptr)
-        source = std::move(opened);
-    return false;
-}
-
-bool Picture::holdAllRows()
-{
-    // A file that can be mapped is read where it lies: no buffer to fill,
-    // and none of the fresh memory that the system must clear first.
-    if (!rowsInFile() || source->memory() != nullptr || !source->mapWhole())
-        return false;
-    return readRows();
-}
-
-bool Picture::readRows()
-{
-    if (!rowsInFile())
-        return false;
-    if (pixels.allocate(rowBytes() * static_cast<std::size_t>(storedHeight()))) {
-        messages::tooLarge(sourceName, storedWidth(), storedHeight());
-        return true;
-    }
-    if (readStoredRows(*source, rowsInSource, sourceName, pixels.data()))
-        return true;
-    source.reset();
-    return false;
 }

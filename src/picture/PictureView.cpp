@@ -1,11 +1,10 @@
 // The picture's rows through its orientation.
 #include "picture/PictureView.h"
 
-RowSource& PictureView::sourceOf(const Picture& picture, std::optional<RowsInMemory>& memory,
-                                 std::optional<FileRows>& file)
+RowSource& PictureView::sourceOf(const Picture& picture, std::optional<RowsInMemory>& memory)
 {
     if (picture.rowsInFile())
-        return file.emplace(*picture.source, picture.rowsInSource, picture.sourceName);
+        return *picture.rowsInSource;
     return memory.emplace(picture.pixels.data(), static_cast<std::ptrdiff_t>(picture.rowBytes()),
                           static_cast<std::size_t>(picture.storedHeight()));
 }
@@ -14,7 +13,7 @@ PictureView::PictureView(const Picture& picture)
     : format_(picture.format()),
       width_(picture.width),
       height_(picture.height),
-      rows_(sourceOf(picture, memory_, file_), static_cast<std::size_t>(picture.storedWidth()),
+      rows_(sourceOf(picture, memory_), static_cast<std::size_t>(picture.storedWidth()),
             static_cast<std::size_t>(picture.storedHeight()), static_cast<std::size_t>(picture.bytesPerPixel),
             picture.orientation)
 {

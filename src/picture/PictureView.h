@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "picture/FileRows.h"
 #include "picture/OrientedRows.h"
 #include "picture/Picture.h"
 #include "picture/PixelFormat.h"
@@ -15,8 +14,9 @@
 class PictureView {
 public:
     // The rows come from the picture's buffer or, while they are still in the
-    // source file, from the file; a transposing orientation needs them in
-    // the buffer or in a source held in memory (see Picture::readRows()).
+    // source, from there; a transposing orientation needs them all at once
+    // (see Picture::holdAllRows()). The view reads the picture's rows, and
+    // lives no longer than the picture.
     explicit PictureView(const Picture& picture);
     PictureView(const PictureView&) = delete;
     PictureView& operator=(const PictureView&) = delete;
@@ -31,13 +31,11 @@ public:
     [[nodiscard]] bool next(RowBlock& block) { return rows_.next(block); }
 
 private:
-    static RowSource& sourceOf(const Picture& picture, std::optional<RowsInMemory>& memory,
-                               std::optional<FileRows>& file);
+    static RowSource& sourceOf(const Picture& picture, std::optional<RowsInMemory>& memory);
 
     PixelFormat format_;
     std::int32_t width_;
     std::int32_t height_;
     std::optional<RowsInMemory> memory_;
-    std::optional<FileRows> file_;
     OrientedRows rows_;
 };

@@ -1,11 +1,10 @@
 // Where the rows of an uncompressed bitmap lie in its file, worked out from
-// the header alone, for whatever copies them into a picture.
+// its header alone (see storedRowsOf()), for whatever copies them into a
+// picture.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "picture/BitmapHeader.h"
 
 struct StoredRows {
     std::uint64_t dataOffset = 0;
@@ -32,18 +31,3 @@ struct StoredRows {
     // leave out, are not needed.
     std::uint64_t pixelsEnd() const { return offsetOfRow(rows - 1) + pixelBytes; }
 };
-
-// For a header that passed refuseBitmapHeader: sides of at most 2^20 pixels,
-// so that no product here can overflow.
-inline StoredRows storedRowsOf(const BitmapHeader& header)
-{
-    StoredRows layout;
-    layout.dataOffset = header.dataOffset;
-    layout.width = static_cast<std::size_t>(header.width);
-    layout.rows = static_cast<std::size_t>(header.rowCount());
-    layout.bitsPerPixel = header.bitsPerPixel;
-    layout.pixelBytes = (layout.width * static_cast<std::size_t>(header.bitsPerPixel) + 7) / 8;
-    layout.storedBytes = (layout.pixelBytes + 3) / 4 * 4;
-    layout.topDown = header.topDown();
-    return layout;
-}

@@ -1,29 +1,5 @@
-// Flips, quarter turns and the transform step, as changes of orientation.
+// The transform step: the letters of -f, or the default flip.
 #include "picture/Transforms.h"
-
-#include <utility>
-
-void Picture::flipX()
-{
-    orientation = orientation.flippedX();
-}
-
-void Picture::flipY()
-{
-    orientation = orientation.flippedY();
-}
-
-void Picture::rotateLeft()
-{
-    orientation = orientation.turnedLeft();
-    std::swap(width, height);
-}
-
-void Picture::rotateRight()
-{
-    orientation = orientation.turnedRight();
-    std::swap(width, height);
-}
 
 void applyTransformList(Picture& picture, const char* transformList)
 {
