@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/Usage.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -13,6 +12,11 @@ namespace {
 const std::string noSource = "ERREUR : Fichier Source non sp\xE9" "cifi\xE9.";
 const std::string noTarget = "ERREUR : Fichier Cible non sp\xE9" "cifi\xE9.";
 const std::string dashIgnored = "INFO : -- Flag ignor\xE9.\n";
+
+std::string usageText()
+{
+    return runConverterWith({"--help"}).output;
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "gp32/PixelColor.h"
 #include "gp32/PixelEncoder.h"
 #include "picture/Picture.h"
+#include "support/PictureReference.h"
 #include "support/MemoryPicture.h"
 
 TEST(Gp32Color, WordsOfTheUsualColours)

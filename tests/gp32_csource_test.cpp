@@ -16,6 +16,7 @@
 #include "gp32/PixelColor.h"
 #include "picture/Picture.h"
 #include "picture/PictureView.h"
+#include "support/PictureReference.h"
 #include "support/BitmapBuilder.h"
 #include "support/MemoryPicture.h"
 #include "support/TestSupport.h"

@@ -10,6 +10,7 @@
 #include "gp32/PixelColor.h"
 #include "gp32/PixelEncoder.h"
 #include "picture/Picture.h"
+#include "support/PictureReference.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 
 #include "gp32/PixelColor.h"
 #include "picture/Picture.h"
+#include "support/PictureReference.h"
 #include "support/BitmapBuilder.h"
 #include "support/PngChunks.h"
 #include "support/TestSupport.h"

@@ -9,6 +9,7 @@
 
 #include "picture/BitmapRunLength.h"
 #include "picture/Picture.h"
+#include "support/MemoryByteStream.h"
 #include "support/BitmapBuilder.h"
 #include "support/ReferenceBitmapRunLength.h"
 #include "support/TestSupport.h"

@@ -60,11 +60,6 @@ constexpr const char usage[] =
 
 }  // namespace
 
-const char* usageText()
-{
-    return usage;
-}
-
 bool answerHelpOrVersion(int argc, const char* const argv[])
 {
     if (argc < 2)

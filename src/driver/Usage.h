@@ -5,7 +5,4 @@
 // usage text or the version on standard output and returns true; the run
 // then ends with status 0. Anywhere else, and in any other spelling, they
 // are ordinary arguments for the scan (-o --help names the target "--help").
-bool answerHelpOrVersion(int argc, const char* const argv[]);
-
-// The text printed for --help, also quoted by the tests.
-const char* usageText();
+[[nodiscard]] bool answerHelpOrVersion(int argc, const char* const argv[]);

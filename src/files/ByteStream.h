@@ -1,7 +1,6 @@
 // Bytes taken one at a time from wherever they come, a block at a time.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 class ByteStream {
@@ -22,17 +21,4 @@ protected:
 
     const std::uint8_t* at_ = nullptr;
     const std::uint8_t* end_ = nullptr;
-};
-
-// The bytes of a block of memory.
-class MemoryByteStream final : public ByteStream {
-public:
-    MemoryByteStream(const std::uint8_t* bytes, std::size_t count)
-    {
-        at_ = bytes;
-        end_ = bytes + count;
-    }
-
-private:
-    bool refill() override { return false; }
 };

@@ -1,15 +1,44 @@
-// The colour of one pixel, for every depth.
+// The colour of one pixel, for every depth: the one definition that every
+// encoder of the converter follows (the block loops of PixelEncoder for 24
+// and 32 bits are held to it by the tests).
 #pragma once
 
 #include <cstdint>
 
-#include "picture/Picture.h"
+#include "files/ByteOrder.h"
 #include "picture/PixelFormat.h"
+
+// The colour of palette entry `index` of a palettized picture.
+inline PixelColor colorOfEntry(const PixelFormat& format, std::uint8_t index)
+{
+    const PaletteEntry& entry = format.palette[index];
+    return {entry.blue, entry.green, entry.red, format.entryAlpha(index)};
+}
+
+// The colour of a 16-bit pixel word.
+inline PixelColor colorOfWord(const WordChannels& channels, std::uint32_t word)
+{
+    return {channels.blue.decode(word), channels.green.decode(word), channels.red.decode(word),
+            channels.alpha.decode(word)};
+}
 
 // The blue, green, red and alpha bytes of the pixel whose stored bytes start
 // at `pixel`.
-PixelColor colorAt(const PixelFormat& format, const std::uint8_t* pixel);
-
-// The colour of pixel (row, column) of the picture as it is to be written,
-// through its orientation; its rows must be in memory.
-PixelColor colorAt(const Picture& picture, std::int32_t row, std::int32_t column);
+inline PixelColor colorAt(const PixelFormat& format, const std::uint8_t* pixel)
+{
+    // One index byte per pixel at every palettized depth.
+    if (format.palette != nullptr)
+        return colorOfEntry(format, pixel[0]);
+    switch (format.bitsPerPixel) {
+    case 16:
+        return colorOfWord(format.wordChannels, readU16LE(pixel));
+    case 24:
+        return {pixel[0], pixel[1], pixel[2], 255};
+    case 32:
+        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+    default:
+        // The reader takes no other depth; a picture made some other way
+        // comes out black.
+        return {0, 0, 0, 255};
+    }
+}

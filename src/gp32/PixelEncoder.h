@@ -6,23 +6,22 @@
 #include <cstring>
 
 #include "gp32/ColorEncoding.h"
+#include "gp32/PixelColor.h"
 #include "gp32/PixelKernels.h"
 #include "picture/PixelFormat.h"
 
-// Gives the same values as encoding colorAt() pixel by pixel, with one tight
-// loop per depth so that the compiler can vectorise it (the 24-bit loop
-// lives in PixelKernels).
+// Gives the same values as encoding colorAt() pixel by pixel: palette entries
+// and 16-bit words go through colorAt's own parts, and 24 and 32 bits through
+// tight block loops that the compiler can vectorise (the 24-bit loop lives in
+// PixelKernels), which the tests hold to colorAt at every depth.
 template <typename Encoding>
 class PixelEncoder {
 public:
     explicit PixelEncoder(const PixelFormat& format) : format_(format)
     {
         if (format.palette != nullptr) {
-            for (int index = 0; index < paletteEntryCount; ++index) {
-                const PaletteEntry& entry = format.palette[index];
-                lookup_[index] = Encoding::encode(entry.blue, entry.green, entry.red,
-                                                  format.entryAlpha(static_cast<std::uint8_t>(index)));
-            }
+            for (int index = 0; index < paletteEntryCount; ++index)
+                lookup_[index] = encodeColor(colorOfEntry(format, static_cast<std::uint8_t>(index)));
         }
     }
 
@@ -42,11 +41,8 @@ public:
         case 16: {
             const WordChannels channels = format_.wordChannels;
             const std::uint8_t* source = pixels;
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint32_t word = std::uint32_t{source[2 * i]} | std::uint32_t{source[2 * i + 1]} << 8;
-                sink(i, Encoding::encode(channels.blue.decode(word), channels.green.decode(word),
-                                         channels.red.decode(word), channels.alpha.decode(word)));
-            }
+            for (std::size_t i = 0; i < count; ++i)
+                sink(i, encodeColor(colorOfWord(channels, readU16LE(source + 2 * i))));
             return;
         }
         case 24:
@@ -57,7 +53,9 @@ public:
             });
             return;
         default: {
-            const std::uint16_t fixed = Encoding::encode(0, 0, 0, 255);
+            // Every pixel has the one colour of its depth.
+            static constexpr std::uint8_t anyPixel[4] = {};
+            const std::uint16_t fixed = encodeColor(colorAt(format_, anyPixel));
             for (std::size_t i = 0; i < count; ++i)
                 sink(i, fixed);
             return;
@@ -83,7 +81,7 @@ public:
                 std::memcpy(bytes + 2 * i + 8, &high, 8);
             }
             for (; i < count; ++i)
-                storeLittleEndian(bytes + 2 * i, lookup_[source[i]]);
+                storeU16LE(bytes + 2 * i, lookup_[source[i]]);
             return;
         }
         if (format_.bitsPerPixel == 24 || format_.bitsPerPixel == 32) {
@@ -95,14 +93,13 @@ public:
             return;
         }
 #endif
-        encode(pixels, count, [bytes](std::size_t i, std::uint16_t value) { storeLittleEndian(bytes + 2 * i, value); });
+        encode(pixels, count, [bytes](std::size_t i, std::uint16_t value) { storeU16LE(bytes + 2 * i, value); });
     }
 
 private:
-    static void storeLittleEndian(std::uint8_t* at, std::uint16_t value)
+    static std::uint16_t encodeColor(const PixelColor& color)
     {
-        at[0] = static_cast<std::uint8_t>(value);
-        at[1] = static_cast<std::uint8_t>(value >> 8);
+        return Encoding::encode(color.blue, color.green, color.red, color.alpha);
     }
 
     // The words of the four indices in the low half of `indices`, the first

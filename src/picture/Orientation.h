@@ -47,18 +47,6 @@ struct Orientation {
         return transposed == other.transposed && rowsReversed == other.rowsReversed &&
                columnsReversed == other.columnsReversed;
     }
-
-    // The stored row and column of output pixel (row, column).
-    constexpr void storedPlace(std::size_t row, std::size_t column, std::size_t storedWidth,
-                               std::size_t storedHeight, std::size_t& storedRow, std::size_t& storedColumn) const
-    {
-        storedRow = transposed ? column : row;
-        storedColumn = transposed ? row : column;
-        if (rowsReversed)
-            storedRow = storedHeight - 1 - storedRow;
-        if (columnsReversed)
-            storedColumn = storedWidth - 1 - storedColumn;
-    }
 };
 
 static_assert(Orientation{}.turnedLeft().turnedRight() == Orientation{});

@@ -50,7 +50,7 @@ void writeHeaders(BufferedFile& out, std::int32_t width, std::int32_t height, un
 
 }  // namespace
 
-bool writeBitmap(const char* path, const RawPicture& picture)
+bool writeBitmap(const char* path, const RawImage& picture)
 {
     if (!fitsInHeaders(path, picture.width, picture.height, 32))
         return true;
@@ -92,7 +92,7 @@ bool writeBitmap(const char* path, const RawPicture& picture)
     return out.finish();
 }
 
-bool writeBitmap(const char* path, const IndexedPicture& picture)
+bool writeBitmap(const char* path, const IndexedImage& picture)
 {
     if (!fitsInHeaders(path, picture.width, picture.height, 8))
         return true;

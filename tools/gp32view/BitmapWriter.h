@@ -17,14 +17,14 @@ constexpr std::uint64_t storedPixelBytes(std::uint64_t width, std::uint64_t heig
 }
 
 // GP32 words, top row first, written as a 32-bit bitmap.
-struct RawPicture {
+struct RawImage {
     const std::uint8_t* words;  // 2 bytes per pixel, little-endian
     std::int32_t width;
     std::int32_t height;
 };
 
 // Palette indices, top row first, with the 512-byte GP32 palette file.
-struct IndexedPicture {
+struct IndexedImage {
     const std::uint8_t* indices;
     std::int32_t width;
     std::int32_t height;
@@ -33,5 +33,5 @@ struct IndexedPicture {
 
 // Both return true on failure, after reporting it on standard error. The
 // caller keeps storedPixelBytes() within largestPixelDataBytes.
-bool writeBitmap(const char* path, const RawPicture& picture);
-bool writeBitmap(const char* path, const IndexedPicture& picture);
+bool writeBitmap(const char* path, const RawImage& picture);
+bool writeBitmap(const char* path, const IndexedImage& picture);

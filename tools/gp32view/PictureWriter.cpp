@@ -18,12 +18,12 @@ bool namesPng(const char* path)
     return true;
 }
 
-bool writePicture(const char* path, const RawPicture& picture)
+bool writePicture(const char* path, const RawImage& picture)
 {
     return namesPng(path) ? writePng(path, picture) : writeBitmap(path, picture);
 }
 
-bool writePicture(const char* path, const IndexedPicture& picture)
+bool writePicture(const char* path, const IndexedImage& picture)
 {
     return namesPng(path) ? writePng(path, picture) : writeBitmap(path, picture);
 }

@@ -7,5 +7,5 @@
 bool namesPng(const char* path);
 
 // Both return true on failure, after reporting it on standard error.
-[[nodiscard]] bool writePicture(const char* path, const RawPicture& picture);
-[[nodiscard]] bool writePicture(const char* path, const IndexedPicture& picture);
+[[nodiscard]] bool writePicture(const char* path, const RawImage& picture);
+[[nodiscard]] bool writePicture(const char* path, const IndexedImage& picture);

@@ -28,12 +28,12 @@ namespace {
 
 }  // namespace
 
-bool writePng(const char* path, const RawPicture& /*picture*/)
+bool writePng(const char* path, const RawImage& /*picture*/)
 {
     return refuse(path);
 }
 
-bool writePng(const char* path, const IndexedPicture& /*picture*/)
+bool writePng(const char* path, const IndexedImage& /*picture*/)
 {
     return refuse(path);
 }
@@ -104,7 +104,7 @@ spng_ihdr headerFor(std::int32_t width, std::int32_t height, spng_color_type col
 
 }  // namespace
 
-bool writePng(const char* path, const RawPicture& picture)
+bool writePng(const char* path, const RawImage& picture)
 {
     const std::size_t width = static_cast<std::size_t>(picture.width);
     return encode(path, headerFor(picture.width, picture.height, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA), nullptr,
@@ -120,7 +120,7 @@ bool writePng(const char* path, const RawPicture& picture)
                   });
 }
 
-bool writePng(const char* path, const IndexedPicture& picture)
+bool writePng(const char* path, const IndexedImage& picture)
 {
     spng_plte palette{};
     palette.n_entries = 256;

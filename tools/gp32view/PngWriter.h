@@ -6,5 +6,5 @@
 
 // Both return true on failure, after reporting it on standard error; a
 // viewer built without libspng reports every PNG so.
-[[nodiscard]] bool writePng(const char* path, const RawPicture& picture);
-[[nodiscard]] bool writePng(const char* path, const IndexedPicture& picture);
+[[nodiscard]] bool writePng(const char* path, const RawImage& picture);
+[[nodiscard]] bool writePng(const char* path, const IndexedImage& picture);

@@ -61,7 +61,7 @@ int viewRaw(const ViewerOptions& options)
     const std::int64_t rows = rowCount(options.inputName, input.size / 2, options.width, 32);
     if (rows < 0)
         return failure;
-    const RawPicture picture{input.bytes.get(), options.width, std::int32_t(rows)};
+    const RawImage picture{input.bytes.get(), options.width, std::int32_t(rows)};
     return writePicture(options.outputName, picture) ? failure : success;
 }
 
@@ -113,7 +113,7 @@ int viewIndexed(const ViewerOptions& options)
     const std::int64_t rows = rowCount(options.inputName, input.size, options.width, 8);
     if (rows < 0)
         return failure;
-    const IndexedPicture picture{input.bytes.get(), options.width, std::int32_t(rows), palette.bytes.get()};
+    const IndexedImage picture{input.bytes.get(), options.width, std::int32_t(rows), palette.bytes.get()};
     return writePicture(options.outputName, picture) ? failure : success;
 }
 
