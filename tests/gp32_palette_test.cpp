@@ -100,15 +100,3 @@ TEST(Gp32Palette, FourBitPictureTakesEveryEntryFromTheFileAndZeroPastItsEnd)
     for (int i = 18; i < 256; ++i)
         EXPECT_EQ(entryAt(file, i), 0u) << "entry " << i;
 }
-
-TEST(Gp32Palette, PictureWithoutPaletteWritesNoFile)
-{
-    TempDir dir;
-    Picture picture;
-    picture.bitsPerPixel = 24;
-    picture.bytesPerPixel = 3;
-    ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(savePalette(dir.file("out.pal").c_str(), picture.palette.get()));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Can't save palette...\n");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal")));
-}

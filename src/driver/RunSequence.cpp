@@ -6,6 +6,7 @@
 #include "driver/CommandLine.h"
 #include "driver/RunChecks.h"
 #include "driver/Usage.h"
+#include "files/TargetFile.h"
 #include "gp32/CSourceWriter.h"
 #include "gp32/IndexedPicture.h"
 #include "gp32/IndexedWriter.h"
@@ -20,6 +21,21 @@ namespace {
 
 constexpr int success = 0;
 constexpr int failure = 1;
+
+// A picture left without a palette gets no index stream and no palette
+// file; what each output would have met is said in their order, and nothing
+// is created to find it out.
+void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
+{
+    int error = 0;
+    if (targetCannotBeMade(settings.targetName, error))
+        messages::targetCannotOpen(settings.targetName);
+    else if (picture.bitsPerPixel != 24)
+        // A 24-bit picture is the usual case and needs no second complaint.
+        messages::noPaletteForIndices();
+    if (settings.paletteName != nullptr)
+        messages::cannotSavePalette();
+}
 
 // The index stream, then the palette file when one was asked for; the
 // palette step runs whatever became of the index stream.
@@ -40,11 +56,7 @@ constexpr int failure = 1;
     if (palettizing == Palettizing::unreadable)
         return true;
     if (palettizing == Palettizing::refused) {
-        // The picture is still one without a palette, and its writers say so.
-        PictureView view(picture);
-        static_cast<void>(saveIndexed(settings.targetName, settings.runLength, view));
-        if (settings.paletteName != nullptr)
-            static_cast<void>(savePalette(settings.paletteName, nullptr));
+        refuseIndexedOutputs(picture, settings);
         return true;
     }
     failed = built.saveIndexed(settings.targetName, settings.runLength);

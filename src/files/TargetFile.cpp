@@ -118,6 +118,18 @@ bool mayWrite(const char* path, int& error)
     return false;
 }
 
+bool mayOpenForWriting(const char* path, int& error)
+{
+    return mayWrite(path, error);
+}
+
+// Windows folders say nothing of who may add to them short of their access
+// lists; a read-only attribute on a folder means nothing there either.
+bool mayCreateIn(const char* /*folder*/, int& /*error*/)
+{
+    return true;
+}
+
 #else
 
 bool folderIsMissing(const char* probe, int& error)
@@ -148,6 +160,24 @@ bool mayWrite(const char* path, int& error)
     return true;
 }
 
+// A device or a FIFO, asked about without opening it: a FIFO that nobody
+// reads yet would hold the run up.
+bool mayOpenForWriting(const char* path, int& error)
+{
+    if (access(path, W_OK) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+bool mayCreateIn(const char* folder, int& error)
+{
+    if (access(folder, W_OK | X_OK) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
 // The new file takes the owner and permissions of the one it replaces, as
 // far as the system lets it.
 void takeOverPermissions(int descriptor, const char* replaced)
@@ -165,16 +195,42 @@ void takeOverPermissions(int descriptor, const char* replaced)
 
 }  // namespace
 
-bool TargetFile::open(const char* name, Mode mode, int& error)
+// What opening `name` would take, decided from the file system alone.
+// True when it cannot be opened, with the reason in `error`.
+[[nodiscard]] bool TargetFile::examine(const char* name, ResolvedName& target, int& error)
 {
-    discard();
-    if (resolveName(name, target_, error))
+    if (resolveName(name, target, error))
         return true;
-    switch (target_.kind) {
+    switch (target.kind) {
     case ResolvedName::Kind::folder:
         error = EISDIR;
         return true;
     case ResolvedName::Kind::other:
+        return false;
+    case ResolvedName::Kind::regularFile:
+        return !mayWrite(target.path, error);
+    case ResolvedName::Kind::missing:
+        break;
+    }
+    // "name/" asks for a folder.
+    if (*target.entry() == '\0') {
+        error = EISDIR;
+        return true;
+    }
+    char folder[longestPathBytes];
+    if (nameInFolder(target, ".", "", folder)) {
+        error = ENAMETOOLONG;
+        return true;
+    }
+    return folderIsMissing(folder, error);
+}
+
+bool TargetFile::open(const char* name, Mode mode, int& error)
+{
+    discard();
+    if (examine(name, target_, error))
+        return true;
+    if (target_.kind == ResolvedName::Kind::other) {
         // A device or a FIFO: there is nothing to put in its place.
         errno = 0;
         file_ = std::fopen(name, mode == Mode::text ? "w" : "wb");
@@ -184,28 +240,39 @@ bool TargetFile::open(const char* name, Mode mode, int& error)
         }
         direct_ = true;
         return false;
-    case ResolvedName::Kind::regularFile:
-        if (!mayWrite(target_.path, error))
-            return true;
-        replacesFile_ = true;
-        break;
-    case ResolvedName::Kind::missing: {
-        // "name/" asks for a folder.
-        if (*target_.entry() == '\0') {
-            error = EISDIR;
-            return true;
-        }
-        char probe[longestPathBytes];
-        if (nameInFolder(target_, ".", "", probe)) {
+    }
+    replacesFile_ = target_.kind == ResolvedName::Kind::regularFile;
+    return openTemporary(mode, error);
+}
+
+bool targetCannotBeMade(const char* name, int& error)
+{
+    ResolvedName target;
+    if (TargetFile::examine(name, target, error))
+        return true;
+    char folder[longestPathBytes];
+    switch (target.kind) {
+    case ResolvedName::Kind::other:
+        return !mayOpenForWriting(target.path, error);
+    case ResolvedName::Kind::missing:
+        // The temporary file is made in the target's folder.
+        if (nameInFolder(target, ".", "", folder)) {
             error = ENAMETOOLONG;
             return true;
         }
-        if (folderIsMissing(probe, error))
+        return !mayCreateIn(folder, error);
+    case ResolvedName::Kind::regularFile:
+        // Replaced by a temporary file made in its folder.
+        if (nameInFolder(target, ".", "", folder)) {
+            error = ENAMETOOLONG;
             return true;
+        }
+        return !mayCreateIn(folder, error);
+    case ResolvedName::Kind::folder:
         break;
     }
-    }
-    return openTemporary(mode, error);
+    error = EISDIR;
+    return true;
 }
 
 bool TargetFile::openTemporary(Mode mode, int& error)

@@ -38,6 +38,11 @@ public:
     // written directly keeps whatever reached it.
     void discard();
 
+    // The checks open() makes before anything is created: where the name
+    // leads, and whether a file can be opened there. True when it cannot,
+    // with the reason in `error`.
+    [[nodiscard]] static bool examine(const char* name, ResolvedName& target, int& error);
+
 private:
     [[nodiscard]] bool openTemporary(Mode mode, int& error);
     void removeTemporary();
@@ -49,3 +54,9 @@ private:
     ResolvedName target_;
     char temporary_[longestPathBytes] = {};
 };
+
+// Whether an output named `name` could be made, decided from the file system
+// without creating anything: the name leads to a file that may be written,
+// or to no file in a folder that exists and may be written, and not to a
+// folder. True when it could not, with the reason in `error`.
+[[nodiscard]] bool targetCannotBeMade(const char* name, int& error);

@@ -6,7 +6,6 @@
 #include "gp32/OutputFile.h"
 #include "gp32/PixelRuns.h"
 #include "gp32/RunLengthEncoder.h"
-#include "messages/Messages.h"
 
 bool writeIndexStream(const char* path, const std::uint8_t* indices, std::size_t count, bool runLength)
 {
@@ -28,17 +27,6 @@ bool saveIndexed(const char* path, bool runLength, PictureView& view)
     OutputFile out;
     if (out.create(path, OutputFile::Mode::binary))
         return true;
-    if (view.format().palette == nullptr) {
-        // A picture without a palette reaches this point only when none could
-        // be built for it. A 24-bit picture is the usual case and needs no
-        // second complaint; any other depth does. Dropped, the output leaves
-        // an old target as it was instead of an empty file that make would
-        // take as up to date.
-        if (view.format().bitsPerPixel != 24)
-            messages::noPaletteForIndices();
-        out.discard();
-        return true;
-    }
     // One byte per pixel: the row bytes are the indices. Packets run on
     // across row ends, so the encoder is fed the rows one after another.
     runlength::StreamEncoder<OutputFile> encoder(out);

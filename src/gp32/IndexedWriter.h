@@ -6,10 +6,9 @@
 
 #include "picture/PictureView.h"
 
-// The index bytes of a palettized picture's view, rows in output order. A
-// view without a palette gets "ERREUR : 01254 !" unless its depth is 24, and
-// no file: the target is only begun, so that one that cannot be made still
-// says so. True when nothing was written, or not whole (message printed).
+// The index bytes of a palettized picture's view (one byte a pixel), rows in
+// output order. True when nothing was written, or not whole (message
+// printed).
 [[nodiscard]] bool saveIndexed(const char* path, bool runLength, PictureView& view);
 
 // The `count` index bytes, as they stand or run-length encoded; true when

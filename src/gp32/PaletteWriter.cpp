@@ -41,10 +41,6 @@ bool saveGp32PaletteFile(const char* path, const Gp32Color (&words)[paletteEntry
 
 bool savePalette(const char* path, const PaletteEntry* palette)
 {
-    if (palette == nullptr) {
-        messages::cannotSavePalette();
-        return true;
-    }
     messages::savingPalette(path);
     return writeGp32Palette(path, palette);
 }

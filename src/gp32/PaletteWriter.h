@@ -4,8 +4,7 @@
 #include "gp32/ColorEncoding.h"
 #include "picture/PixelFormat.h"
 
-// The palette step: "Can't save palette..." and no file for a picture
-// without a palette (`palette` nullptr), else the announcement and the file
+// The palette step of a palettized picture: the announcement, then the file
 // of its 256 entries. True when no whole file was written (message printed).
 [[nodiscard]] bool savePalette(const char* path, const PaletteEntry* palette);
 
