@@ -7,43 +7,11 @@
 #include <vector>
 
 #include "picture/OrientedRows.h"
+#include "support/ReferenceMoves.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-struct Grid {
-    std::size_t width, height, pixelBytes;
-    Bytes bytes;
-};
-
-// One move, straight from its definition.
-Grid moved(const Grid& old, char letter)
-{
-    const bool turns = letter == 'L' || letter == 'R';
-    Grid out{turns ? old.height : old.width, turns ? old.width : old.height, old.pixelBytes, Bytes(old.bytes.size())};
-    for (std::size_t r = 0; r < out.height; ++r)
-        for (std::size_t c = 0; c < out.width; ++c) {
-            std::size_t from = 0;
-            switch (letter) {
-            case 'X':
-                from = r * old.width + (old.width - 1 - c);
-                break;
-            case 'Y':
-                from = (old.height - 1 - r) * old.width + c;
-                break;
-            case 'L':
-                from = c * old.width + (old.width - 1 - r);
-                break;
-            default:  // 'R'
-                from = (old.height - 1 - c) * old.width + r;
-                break;
-            }
-            for (std::size_t b = 0; b < old.pixelBytes; ++b)
-                out.bytes[(r * out.width + c) * old.pixelBytes + b] = old.bytes[from * old.pixelBytes + b];
-        }
-    return out;
-}
 
 Orientation composed(const std::string& letters)
 {
@@ -67,23 +35,21 @@ Orientation composed(const std::string& letters)
     return orientation;
 }
 
-// Every row that OrientedRows hands out, one after another.
-Bytes handedOut(RowSource& stored, const Grid& grid, Orientation orientation, std::size_t& width,
-                std::size_t& height)
+// Every row that OrientedRows hands out over the stored `grid`, one after
+// another, as the picture they make.
+PixelGrid handedOut(RowSource& stored, const PixelGrid& grid, Orientation orientation)
 {
     OrientedRows rows(stored, grid.width, grid.height, grid.pixelBytes, orientation);
-    width = rows.width();
-    height = rows.height();
-    Bytes out;
+    PixelGrid out{rows.width(), rows.height(), grid.pixelBytes, {}};
     std::size_t rowCount = 0;
     for (RowBlock block; !rows.next(block) && block.count > 0;) {
         for (std::size_t k = 0; k < block.count; ++k) {
             const std::uint8_t* row = block.first + static_cast<std::ptrdiff_t>(k) * block.stride;
-            out.insert(out.end(), row, row + rows.rowBytes());
+            out.bytes.insert(out.bytes.end(), row, row + rows.rowBytes());
         }
         rowCount += block.count;
     }
-    EXPECT_EQ(rowCount, height);
+    EXPECT_EQ(rowCount, out.height);
     return out;
 }
 
@@ -103,7 +69,7 @@ std::vector<std::string> everyListUpTo(std::size_t length)
 // Stored rows a few at a time with a gap after each, as a file holds them.
 class RowsWithGaps final : public RowSource {
 public:
-    RowsWithGaps(const Grid& grid, std::size_t gap, std::size_t perFetch)
+    RowsWithGaps(const PixelGrid& grid, std::size_t gap, std::size_t perFetch)
         : rowBytes_(grid.width * grid.pixelBytes), gap_(gap), perFetch_(perFetch), grid_(grid)
     {
     }
@@ -123,7 +89,7 @@ public:
 
 private:
     std::size_t rowBytes_, gap_, perFetch_;
-    const Grid& grid_;
+    const PixelGrid& grid_;
     Bytes held_;
 };
 
@@ -138,21 +104,14 @@ TEST(PictureOrientation, EveryListOfUpToFourLettersMatchesTheMovesOneByOne)
     const std::vector<std::string> lists = everyListUpTo(4);
     for (std::size_t pixelBytes : {1, 2, 3, 4, 5}) {
         for (const Size& size : sizes) {
-            Grid grid{size.width, size.height, pixelBytes, Bytes(size.width * size.height * pixelBytes)};
+            PixelGrid grid{size.width, size.height, pixelBytes, Bytes(size.width * size.height * pixelBytes)};
             for (std::size_t i = 0; i < grid.bytes.size(); ++i)
                 grid.bytes[i] = std::uint8_t(i * 131 + i / 251);
             for (const std::string& list : lists) {
                 SCOPED_TRACE("'" + list + "' on " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                              "x" + std::to_string(pixelBytes));
-                Grid expected = grid;
-                for (char letter : list)
-                    expected = moved(expected, letter);
                 RowsInMemory stored(grid.bytes.data(), std::ptrdiff_t(size.width * pixelBytes), size.height);
-                std::size_t width = 0, height = 0;
-                const Bytes got = handedOut(stored, grid, composed(list), width, height);
-                EXPECT_EQ(width, expected.width);
-                EXPECT_EQ(height, expected.height);
-                ASSERT_TRUE(got == expected.bytes);
+                ASSERT_EQ(handedOut(stored, grid, composed(list)), movedThrough(grid, list));
             }
         }
     }
@@ -162,8 +121,8 @@ TEST(PictureOrientation, RowsFetchedAFewAtATimeWithGapsComeOutTheSame)
 {
     // Kept rows may come from a file: a few rows per read, fill bytes between
     // them; forwards, backwards and mirrored.
-    const Grid grid = [] {
-        Grid g{5, 11, 3, Bytes(5 * 11 * 3)};
+    const PixelGrid grid = [] {
+        PixelGrid g{5, 11, 3, Bytes(5 * 11 * 3)};
         for (std::size_t i = 0; i < g.bytes.size(); ++i)
             g.bytes[i] = std::uint8_t(i + 1);
         return g;
@@ -171,12 +130,8 @@ TEST(PictureOrientation, RowsFetchedAFewAtATimeWithGapsComeOutTheSame)
     for (const char* list : {"", "Y", "X", "XY"}) {
         for (std::size_t perFetch : {1, 3, 4, 11}) {
             SCOPED_TRACE(std::string("'") + list + "', " + std::to_string(perFetch) + " rows a fetch");
-            Grid expected = grid;
-            for (const char* letter = list; *letter != '\0'; ++letter)
-                expected = moved(expected, *letter);
             RowsWithGaps stored(grid, 1, perFetch);
-            std::size_t width = 0, height = 0;
-            EXPECT_EQ(handedOut(stored, grid, composed(list), width, height), expected.bytes);
+            EXPECT_EQ(handedOut(stored, grid, composed(list)), movedThrough(grid, list));
         }
     }
 }
@@ -187,12 +142,12 @@ TEST(PictureOrientation, RowsWithoutBytesAreStillCounted)
     // a writer can give each its line; a turn trades the dimensions.
     for (const char* list : {"", "L", "XR"}) {
         SCOPED_TRACE(list);
-        const Grid grid{0, 3, 3, {}};
+        const PixelGrid grid{0, 3, 3, {}};
         RowsInMemory stored(nullptr, 0, 3);
-        std::size_t width = 9, height = 9;
-        EXPECT_TRUE(handedOut(stored, grid, composed(list), width, height).empty());
+        const PixelGrid out = handedOut(stored, grid, composed(list));
+        EXPECT_TRUE(out.bytes.empty());
         const bool turned = std::string(list).find_first_of("LR") != std::string::npos;
-        EXPECT_EQ(width, turned ? 3u : 0u);
-        EXPECT_EQ(height, turned ? 0u : 3u);
+        EXPECT_EQ(out.width, turned ? 3u : 0u);
+        EXPECT_EQ(out.height, turned ? 0u : 3u);
     }
 }

@@ -4,85 +4,46 @@
 // cannot drift from what the programs do.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/BitmapBuilder.h"
+#include "support/ReferenceMoves.h"
 #include "support/TestSupport.h"
 #include "support/ViewerSupport.h"
 
 namespace {
 
-using Colour = std::array<std::uint8_t, 3>;  // blue, green, red
-// A picture as a viewer shows it: rows from the top, pixels from the left.
-using Grid = std::vector<std::vector<Colour>>;
-
-// Six colours whose every channel (0, 132, 255) comes back unchanged from the
-// 5-bit cut and the viewer's widening, so that each pixel can be told apart.
-const Grid upright = {
-    {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}},
-    {{255, 255, 0}, {132, 0, 132}, {0, 132, 255}},
-};
-
-Grid turnedLeft(const Grid& g)
-{
-    const std::size_t height = g.size(), width = g[0].size();
-    Grid out(width, std::vector<Colour>(height));
-    for (std::size_t r = 0; r < width; ++r)
-        for (std::size_t c = 0; c < height; ++c)
-            out[r][c] = g[c][width - 1 - r];
-    return out;
-}
-
-Grid turnedRight(const Grid& g)
-{
-    const std::size_t height = g.size(), width = g[0].size();
-    Grid out(width, std::vector<Colour>(height));
-    for (std::size_t r = 0; r < width; ++r)
-        for (std::size_t c = 0; c < height; ++c)
-            out[r][c] = g[height - 1 - c][r];
-    return out;
-}
-
-Grid mirrored(Grid g)
-{
-    for (auto& row : g)
-        std::reverse(row.begin(), row.end());
-    return g;
-}
-
-Grid topToBottom(Grid g)
-{
-    std::reverse(g.begin(), g.end());
-    return g;
-}
+// Six colours (blue, green, red) whose every channel (0, 132, 255) comes back
+// unchanged from the 5-bit cut and the viewer's widening, so that each pixel
+// can be told apart.
+const PixelGrid upright{3, 2, 3, {0, 0, 255, /**/ 0, 255, 0, /**/ 255, 0, 0, /**/
+                                  255, 255, 0, /**/ 132, 0, 132, /**/ 0, 132, 255}};
 
 // The source bitmap of `grid`: 24 bits, bottom row first as bitmaps store it.
-BitmapBuilder bitmapOf(const Grid& grid)
+BitmapBuilder bitmapOf(const PixelGrid& grid)
 {
     BitmapBuilder bmp;
-    bmp.size(std::int32_t(grid[0].size()), std::int32_t(grid.size()), 24);
-    for (auto row = grid.rbegin(); row != grid.rend(); ++row)
-        for (const Colour& pixel : *row)
-            bmp.pixels.insert(bmp.pixels.end(), pixel.begin(), pixel.end());
+    bmp.size(std::int32_t(grid.width), std::int32_t(grid.height), 24);
+    const std::size_t rowBytes = grid.width * grid.pixelBytes;
+    for (std::size_t row = grid.height; row-- > 0;)
+        bmp.pixels.insert(bmp.pixels.end(), grid.bytes.begin() + std::ptrdiff_t(row * rowBytes),
+                          grid.bytes.begin() + std::ptrdiff_t((row + 1) * rowBytes));
     return bmp;
 }
 
-// What a viewer shows of the 32-bit bitmap that gp32view wrote.
-Grid shownBy(const std::vector<std::uint8_t>& bmp)
+// What a viewer shows of the 32-bit bitmap that gp32view wrote, without the
+// alpha bytes.
+PixelGrid shownBy(const std::vector<std::uint8_t>& bmp)
 {
     const std::size_t width = field32(bmp, 18), height = field32(bmp, 22), offset = field32(bmp, 10);
-    Grid grid(height, std::vector<Colour>(width));
+    PixelGrid grid{width, height, 3, std::vector<std::uint8_t>(width * height * 3)};
     for (std::size_t stored = 0; stored < height; ++stored)
-        for (std::size_t c = 0; c < width; ++c) {
-            const std::size_t at = offset + (stored * width + c) * 4;
-            grid[height - 1 - stored][c] = {bmp.at(at), bmp.at(at + 1), bmp.at(at + 2)};
-        }
+        for (std::size_t c = 0; c < width; ++c)
+            for (std::size_t b = 0; b < 3; ++b)
+                grid.bytes[((height - 1 - stored) * width + c) * 3 + b] = bmp.at(offset + (stored * width + c) * 4 + b);
     return grid;
 }
 
@@ -119,17 +80,14 @@ TableRow readmeRow(const std::string& wish)
 
 TEST(Orientation, TheReadmesLettersGiveEachWishAsAViewerShowsIt)
 {
+    // Each wish as the reference moves make it.
     struct Wish {
         const char* name;
-        std::function<Grid(const Grid&)> shown;
+        const char* moves;
     };
     const Wish wishes[] = {
-        {"upright", [](const Grid& g) { return g; }},
-        {"turned left", turnedLeft},
-        {"turned right", turnedRight},
-        {"mirrored", mirrored},
-        {"upside down", [](const Grid& g) { return topToBottom(mirrored(g)); }},
-        {"flipped", topToBottom},
+        {"upright", ""},  {"turned left", "L"},  {"turned right", "R"},
+        {"mirrored", "X"}, {"upside down", "XY"}, {"flipped", "Y"},
     };
     TempDir dir;
     writeBytes(dir.file("in.bmp"), bitmapOf(upright).build());
@@ -142,7 +100,7 @@ TEST(Orientation, TheReadmesLettersGiveEachWishAsAViewerShowsIt)
         for (const std::string& letters : row.letterArguments)
             runs.push_back({letters});
         ASSERT_FALSE(runs.empty()) << wish.name;
-        const Grid expected = wish.shown(upright);
+        const PixelGrid expected = movedThrough(upright, wish.moves);
         for (const std::vector<std::string>& extra : runs) {
             const std::string what = std::string(wish.name) + " with " + (extra.empty() ? "no -f" : extra[0]);
             std::vector<std::string> arguments{"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")};
@@ -150,7 +108,7 @@ TEST(Orientation, TheReadmesLettersGiveEachWishAsAViewerShowsIt)
             const RunResult converted = runConverterWith(arguments);
             ASSERT_EQ(converted.status, 0) << what << ": " << converted.output;
             const ViewerRun viewed = runViewerWith(
-                {"--width", std::to_string(expected[0].size()), dir.file("out.gp32"), dir.file("shown.bmp")});
+                {"--width", std::to_string(expected.width), dir.file("out.gp32"), dir.file("shown.bmp")});
             ASSERT_EQ(viewed.status, 0) << what << ": " << viewed.errors;
             EXPECT_EQ(shownBy(readBytes(dir.file("shown.bmp"))), expected) << what;
         }

@@ -12,6 +12,7 @@
 #include "picture/Transforms.h"
 #include "support/AddressSpaceCap.h"
 #include "support/BitmapBuilder.h"
+#include "support/ReferenceMoves.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -89,48 +90,22 @@ void doRotateRight(Picture& picture)
     picture.rotateRight();
 }
 
-enum class Move { flipX, flipY, rotateLeft, rotateRight };
-
 struct Named {
     const char* name;
-    Move move;
+    char letter;  // the move of the reference
     Operation apply;
     bool turns;
 };
-const Named allOperations[] = {{"flipX", Move::flipX, doFlipX, false},
-                               {"flipY", Move::flipY, doFlipY, false},
-                               {"rotateLeft", Move::rotateLeft, doRotateLeft, true},
-                               {"rotateRight", Move::rotateRight, doRotateRight, true}};
+const Named allOperations[] = {{"flipX", 'X', doFlipX, false},
+                               {"flipY", 'Y', doFlipY, false},
+                               {"rotateLeft", 'L', doRotateLeft, true},
+                               {"rotateRight", 'R', doRotateRight, true}};
 
-// The moves pixel by pixel, straight from their definitions, to hold the
-// tiled and specialised ones against.
-Picture referenceResult(const Picture& source, const Named& operation)
+// The picture as a writer sees it, to be held against the reference moves.
+PixelGrid gridOf(const Picture& picture)
 {
-    const std::size_t w = std::size_t(source.width), h = std::size_t(source.height);
-    const std::size_t n = std::size_t(source.bytesPerPixel);
-    const std::size_t newWidth = operation.turns ? h : w, newHeight = operation.turns ? w : h;
-    Bytes out(w * h * n);
-    for (std::size_t r = 0; r < newHeight; ++r)
-        for (std::size_t c = 0; c < newWidth; ++c) {
-            std::size_t from = 0;  // index of the old pixel that goes to new (r, c)
-            switch (operation.move) {
-            case Move::flipX:
-                from = r * w + (w - 1 - c);
-                break;
-            case Move::flipY:
-                from = (h - 1 - r) * w + c;
-                break;
-            case Move::rotateLeft:
-                from = c * w + (w - 1 - r);
-                break;
-            case Move::rotateRight:
-                from = (h - 1 - c) * w + r;
-                break;
-            }
-            for (std::size_t b = 0; b < n; ++b)
-                out[(r * newWidth + c) * n + b] = source.pixels.data()[from * n + b];
-        }
-    return makePicture(std::int32_t(newWidth), std::int32_t(newHeight), source.bytesPerPixel, out);
+    return {std::size_t(picture.width), std::size_t(picture.height), std::size_t(picture.bytesPerPixel),
+            contents(picture)};
 }
 
 }  // namespace
@@ -186,11 +161,8 @@ TEST(PictureTransform, SmallAndOddSizesMatchTheDefinitions)
             SCOPED_TRACE(std::string(operation.name) + " on " + std::to_string(size.width) + "x" +
                          std::to_string(size.height) + "x" + std::to_string(size.pixelBytes));
             Picture picture = makePicture(size.width, size.height, size.pixelBytes, contents(start));
-            const Picture expected = referenceResult(start, operation);
             operation.apply(picture);
-            EXPECT_EQ(picture.width, expected.width);
-            EXPECT_EQ(picture.height, expected.height);
-            EXPECT_EQ(contents(picture), contents(expected));
+            EXPECT_EQ(gridOf(picture), moved(gridOf(start), operation.letter));
         }
     }
 }
@@ -214,11 +186,8 @@ TEST(PictureTransform, PicturesLargerThanATileMatchTheDefinitions)
                 SCOPED_TRACE(std::string(operation.name) + " on " + std::to_string(size.width) + "x" +
                              std::to_string(size.height) + "x" + std::to_string(pixelBytes));
                 Picture picture = makePicture(size.width, size.height, pixelBytes, bytes);
-                const Picture expected = referenceResult(start, operation);
                 operation.apply(picture);
-                EXPECT_EQ(picture.width, expected.width);
-                EXPECT_EQ(picture.height, expected.height);
-                EXPECT_TRUE(contents(picture) == contents(expected));
+                EXPECT_EQ(gridOf(picture), moved(gridOf(start), operation.letter));
             }
         }
     }
