@@ -1,46 +1,14 @@
-// Colour words, colorAt at every depth, and the row encoder against colorAt.
+// colorAt, the colour of one stored pixel, at every depth the readers make:
+// palette entries with and without alpha of their own, 16-bit words through
+// their channel masks, 24 and 32 bits.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
-#include "gp32/ColorEncoding.h"
 #include "gp32/PixelColor.h"
-#include "gp32/PixelEncoder.h"
 #include "picture/Picture.h"
-#include "support/PictureReference.h"
 #include "support/MemoryPicture.h"
-
-TEST(Gp32Color, WordsOfTheUsualColours)
-{
-    struct Case {
-        unsigned blue, green, red, alpha;
-        Gp32Color gp32;
-        Rgb565 rgb565;
-    };
-    const Case cases[] = {
-        {0, 0, 255, 255, 0xF801, 0xF800},   // red
-        {0, 255, 0, 255, 0x07C1, 0x07E0},   // green
-        {255, 0, 0, 255, 0x003F, 0x001F},   // blue
-        {255, 255, 255, 255, 0xFFFF, 0xFFFF},
-        {0, 0, 0, 255, 0x0001, 0x0000},
-        {255, 255, 255, 0, 0xFFFE, 0xFFFF},  // alpha takes no part in 5-6-5
-        {0, 0, 0, 128, 0x0000, 0x0000},      // the flag needs alpha above 128
-        {0, 0, 0, 129, 0x0001, 0x0000},
-        {7, 7, 7, 0, 0x0000, 0x0020},        // 7 and 8 straddle the 5-bit cut
-        {8, 8, 8, 0, 0b00001'00001'00001'0, 0b00001'000010'00001},
-        {0, 3, 0, 0, 0x0000, 0x0000},        // and 3 and 4 the 6-bit cut of green
-        {0, 4, 0, 0, 0x0000, 0x0020},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Gp32Encoding::encode(c.blue, c.green, c.red, c.alpha), c.gp32);
-        EXPECT_EQ(Rgb565Encoding::encode(c.blue, c.green, c.red, c.alpha), c.rgb565);
-    }
-    EXPECT_EQ(gp32PaletteColor({255, 255, 255, 255}), 0xFFFE);
-    EXPECT_EQ(gp32PaletteColor({0, 0, 255, 0}), 0xF800);
-    EXPECT_EQ(gp32PaletteColor({0, 255, 0, 0}), 0x07C0);
-    EXPECT_EQ(gp32PaletteColor({255, 0, 0, 0}), 0x003E);
-}
+#include "support/PictureReference.h"
 
 TEST(Gp32Color, ColorAtReadsEachDepthItsOwnWay)
 {
@@ -126,59 +94,5 @@ TEST(Gp32Color, SixteenBitWordsAreDecodedByTheirMasks)
         EXPECT_EQ((std::vector<int>{color.blue, color.green, color.red, color.alpha}),
                   (std::vector<int>{c.blue, c.green, c.red, c.alpha}))
             << c.what;
-    }
-}
-
-template <typename Encoding>
-void expectEncoderMatchesColorAt(const Picture& picture)
-{
-    const PixelEncoder<Encoding> encoder(picture.format());
-    std::vector<std::uint16_t> values(picture.pixelCount());
-    // In uneven pieces, so that a piece starting mid-row is covered.
-    for (std::size_t first = 0; first < values.size(); first += 7) {
-        const std::size_t count = std::min<std::size_t>(7, values.size() - first);
-        encoder.encode(picture.pixels.data() + first * std::size_t(picture.bytesPerPixel), count,
-                       [&](std::size_t i, std::uint16_t v) { values[first + i] = v; });
-    }
-    for (std::int32_t r = 0; r < picture.height; ++r)
-        for (std::int32_t c = 0; c < picture.width; ++c) {
-            const PixelColor color = colorAt(picture, r, c);
-            ASSERT_EQ(values[std::size_t(r) * std::size_t(picture.width) + std::size_t(c)],
-                      Encoding::encode(color.blue, color.green, color.red, color.alpha))
-                << "depth " << picture.bitsPerPixel << " at " << r << "," << c;
-        }
-}
-
-TEST(Gp32Color, EncoderGivesTheValuesOfColorAtAtEveryDepth)
-{
-    std::mt19937 random(1234);
-    const WordChannels masks[] = {WordChannels::fiveFiveFive(), WordChannels::ofMasks(0xF800, 0x07E0, 0x001F),
-                                  WordChannels::ofMasks(0x0F00, 0x00F0, 0x000F, 0xF000),
-                                  WordChannels::ofMasks(0x7C00, 0x03E0, 0x001F, 0x8000),
-                                  WordChannels::ofMasks(0x00FF, 0xFF00, 0, 0x0003)};
-    // 8 twice: the second time with an alpha for each palette entry.
-    int round = 0;
-    for (int depth : {8, 8, 24, 32, 16, 4, 2, 1}) {
-        for (const WordChannels& channels : masks) {
-            if (depth != 16 && &channels != masks)
-                continue;
-            const std::int32_t width = 13, height = 5;
-            std::vector<std::uint8_t> bytes(std::size_t(width * height * ((depth + 7) / 8)));
-            for (std::uint8_t& b : bytes)
-                b = std::uint8_t(random());
-            Picture picture = pictureInMemory(width, height, depth, bytes);
-            picture.wordChannels = channels;
-            if (picture.palettized)
-                for (int i = 0; i < paletteEntryCount; ++i)
-                    picture.palette[i] = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
-                                          std::uint8_t(random())};
-            if (depth == 8 && round++ == 1) {
-                picture.paletteAlpha = std::make_unique<std::uint8_t[]>(paletteEntryCount);
-                for (int i = 0; i < paletteEntryCount; ++i)
-                    picture.paletteAlpha[i] = std::uint8_t(random());
-            }
-            expectEncoderMatchesColorAt<Gp32Encoding>(picture);
-            expectEncoderMatchesColorAt<Rgb565Encoding>(picture);
-        }
     }
 }

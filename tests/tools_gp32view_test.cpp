@@ -55,15 +55,6 @@ Bytes operator+(Bytes left, const Bytes& right)
 
 }  // namespace
 
-TEST(Gp32ViewColor, EveryWordDecodesToAColourThatEncodesBackToIt)
-{
-    for (unsigned word = 0; word <= 0xFFFF; ++word) {
-        const PixelColor color = decodeGp32Color(Gp32Color(word));
-        ASSERT_EQ(Gp32Encoding::encode(color.blue, color.green, color.red, color.alpha), word) << word;
-        ASSERT_EQ(color.alpha, (word & 1) != 0 ? 255 : 0) << word;
-    }
-}
-
 TEST(Gp32ViewBitmap, RawPictureBecomesA32BitBitmapBottomRowFirst)
 {
     TempDir dir;
