@@ -1,10 +1,16 @@
-// The command-line scan: every field, every notice, in order.
+// The command-line scan: every field, every notice, in order, and what an
+// option left out asks for.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "driver/CommandLine.h"
+#include "support/BitmapBuilder.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -52,16 +58,27 @@ TEST(DriverScan, EveryOptionSetsItsField)
     EXPECT_EQ(s.settings.valueMissingFor, '\0');
 }
 
-TEST(DriverScan, NothingIsSetByDefault)
+TEST(DriverScan, OptionsLeftOutAskForNothingEvenAfterARunThatGaveThemAll)
 {
-    const Scanned s = scan({"-x"});
-    EXPECT_EQ(s.settings.sourceName, nullptr);
-    EXPECT_EQ(s.settings.targetName, nullptr);
-    EXPECT_EQ(s.settings.transformList, nullptr);
-    EXPECT_FALSE(s.settings.indexedMode);
-    EXPECT_FALSE(s.settings.runLength);
-    EXPECT_EQ(s.settings.paletteName, nullptr);
-    EXPECT_EQ(s.settings.arrayName, nullptr);
+    // A run with every option, then one with only the names, in the same
+    // process: the second writes the raw picture top row first (no -f is one
+    // vertical flip) and no other file, whatever the first asked for.
+    TempDir dir;
+    BitmapBuilder bmp;
+    bmp.size(1, 2, 24).withPixels({255, 0, 0, /**/ 0, 0, 255});  // blue bottom row, red top row
+    writeBytes(dir.file("in.bmp"), bmp.build());
+    const RunResult everything = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("first.idx"), "-fL",
+                                                   "-8", "-r", "-pgp32", dir.file("first.pal"), "-t", "name"});
+    ASSERT_EQ(everything.status, 0) << everything.output;
+
+    const RunResult namesOnly = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out.gp32")});
+    EXPECT_EQ(namesOnly.status, 0);
+    EXPECT_EQ(namesOnly.output, "Loading a 1x2 24bits (0 colors) picture...\n");
+    EXPECT_EQ(readBytes(dir.file("out.gp32")), (std::vector<std::uint8_t>{0x01, 0xF8, 0x3F, 0x00}));  // red, blue
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"in.bmp", "first.idx", "first.pal", "out.gp32"}));
 }
 
 TEST(DriverScan, TailsAreIgnoredExceptForFAndP)

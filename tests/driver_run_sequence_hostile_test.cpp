@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "picture/Picture.h"
 #include "support/BitmapBuilder.h"
 #include "support/TestSupport.h"
 
@@ -286,50 +285,57 @@ TEST(HostileSource, LostPaletteGivesAZeroPaletteFileAndTheIndicesAsStored)
 
 namespace {
 
+// What a pixel shows in the two kinds of value the outputs hold, as known
+// from their definitions: the GP32 word of the raw picture (5 bits a channel,
+// the flag set for alpha above 128) and the 5-6-5 value of the C source.
+struct Shown {
+    std::uint16_t word;
+    std::uint16_t value;
+};
+
+const Shown red{0xF801, 0xF800}, green{0x07C1, 0x07E0}, blue{0x003F, 0x001F}, white{0xFFFF, 0xFFFF};
+
 // One picture through every output: 2 x 2 pixels, rows as stored (-f).
 struct DepthCase {
     const char* what;
     BitmapBuilder bmp;
-    std::vector<PixelColor> colours;  // what each pixel shows, in buffer order
-    Bytes indices;                    // the index stream; empty: no palette
+    std::vector<Shown> shown;  // what each pixel shows, in buffer order
+    Bytes indices;             // the index stream; empty: no palette
 };
 
-Bytes rawOf(const std::vector<PixelColor>& colours)
+Bytes rawOf(const std::vector<Shown>& shown)
 {
     Bytes raw;
-    for (const PixelColor& c : colours) {
-        const unsigned word = (c.red >> 3u) << 11 | (c.green >> 3u) << 6 | (c.blue >> 3u) << 1 | (c.alpha > 128 ? 1u : 0u);
-        raw.insert(raw.end(), {std::uint8_t(word), std::uint8_t(word >> 8)});
-    }
+    for (const Shown& s : shown)
+        raw.insert(raw.end(), {std::uint8_t(s.word), std::uint8_t(s.word >> 8)});
     return raw;
 }
 
-std::string cValuesOf(const std::vector<PixelColor>& colours)
+std::string cValuesOf(const std::vector<Shown>& shown)
 {
     std::string text;
     char value[16];
-    for (const PixelColor& c : colours) {
-        std::snprintf(value, sizeof value, "0x%04X, ", (c.red >> 3u) << 11 | (c.green >> 2u) << 5 | (c.blue >> 3u));
+    for (const Shown& s : shown) {
+        std::snprintf(value, sizeof value, "0x%04X, ", unsigned(s.value));
         text += value;
     }
     return text;
 }
 
-// The indices a palette built for these colours gives: the 15 colour bits of
+// The indices a palette built for these pixels gives: the 15 colour bits of
 // each pixel's GP32 word in order of first appearance, and index 0 kept for
-// every transparent pixel (alpha 128 or less) when there is one.
-Bytes builtIndices(const std::vector<PixelColor>& colours)
+// every transparent pixel (flag clear) when there is one.
+Bytes builtIndices(const std::vector<Shown>& shown)
 {
-    const bool transparent =
-        std::any_of(colours.begin(), colours.end(), [](const PixelColor& c) { return c.alpha <= 128; });
+    const bool transparent = std::any_of(shown.begin(), shown.end(), [](const Shown& s) { return (s.word & 1) == 0; });
     std::vector<unsigned> seen;
     Bytes indices;
-    for (const PixelColor& c : colours) {
-        if (c.alpha <= 128) {
+    for (const Shown& s : shown) {
+        if ((s.word & 1) == 0) {
             indices.push_back(0);
             continue;
         }
-        const unsigned colour = (c.red >> 3u) << 10 | (c.green >> 3u) << 5 | (c.blue >> 3u);
+        const unsigned colour = s.word >> 1;
         auto at = std::find(seen.begin(), seen.end(), colour);
         if (at == seen.end())
             at = seen.insert(seen.end(), colour);
@@ -340,7 +346,6 @@ Bytes builtIndices(const std::vector<PixelColor>& colours)
 
 // Palette entries as blue, green, red triples.
 const std::vector<std::uint8_t> fourColours = {0, 0, 255, /**/ 0, 255, 0, /**/ 255, 0, 0, /**/ 255, 255, 255};
-const PixelColor red{0, 0, 255, 255}, green{0, 255, 0, 255}, blue{255, 0, 0, 255}, white{255, 255, 255, 255};
 
 std::vector<DepthCase> depthCases()
 {
@@ -348,10 +353,10 @@ std::vector<DepthCase> depthCases()
     auto palettized = [&](std::uint16_t depth, const Bytes& indices) {
         BitmapBuilder bmp;
         bmp.size(2, 2, depth).withIndices(indices).withPalette(fourColours);
-        std::vector<PixelColor> colours;
+        std::vector<Shown> shown;
         for (std::uint8_t i : indices)
-            colours.push_back(i == 0 ? red : i == 1 ? green : i == 2 ? blue : white);
-        cases.push_back({"palettized", bmp, colours, indices});
+            shown.push_back(i == 0 ? red : i == 1 ? green : i == 2 ? blue : white);
+        cases.push_back({"palettized", bmp, shown, indices});
     };
     palettized(1, {1, 0, 0, 1});
     palettized(2, {0, 1, 2, 3});
@@ -372,7 +377,8 @@ std::vector<DepthCase> depthCases()
     cases.push_back({"24 bits", bgr, {red, green, blue, white}, {}});
     BitmapBuilder bgra;
     bgra.size(2, 2, 32).withPixels({0, 0, 255, 255, 0, 255, 0, 0, /**/ 255, 0, 0, 128, 255, 255, 255, 129});
-    cases.push_back({"32 bits", bgra, {red, {0, 255, 0, 0}, {255, 0, 0, 128}, {255, 255, 255, 129}}, {}});
+    // Alpha 0 and 128 clear the flag; 129 sets it.
+    cases.push_back({"32 bits", bgra, {red, {0x07C0, 0x07E0}, {0x003E, 0x001F}, white}, {}});
     return cases;
 }
 
@@ -392,13 +398,13 @@ TEST(HostileSource, EveryDepthGoesThroughEveryOutput)
         RunResult run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out"), "-f"});
         EXPECT_EQ(run.status, 0) << what;
         EXPECT_EQ(run.output, loading) << what;
-        EXPECT_EQ(readBytes(dir.file("out")), rawOf(c.colours)) << what;
+        EXPECT_EQ(readBytes(dir.file("out")), rawOf(c.shown)) << what;
 
         run = runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out"), "-f", "-t", "picture"});
         EXPECT_EQ(run.status, 0) << what;
         const std::string text = textOf(dir.file("out"));
-        EXPECT_NE(text.find("/* 0 */\n\t" + cValuesOf({c.colours[0], c.colours[1]}) + "/* 1 */\n\t" +
-                            cValuesOf({c.colours[2], c.colours[3]}) + "};"),
+        EXPECT_NE(text.find("/* 0 */\n\t" + cValuesOf({c.shown[0], c.shown[1]}) + "/* 1 */\n\t" +
+                            cValuesOf({c.shown[2], c.shown[3]}) + "};"),
                   std::string::npos)
             << what << "\n" << text;
 
@@ -412,7 +418,7 @@ TEST(HostileSource, EveryDepthGoesThroughEveryOutput)
             run = runConverterWith(arguments);
             // A picture without a palette gets one built: its colours in order
             // of first appearance, index 0 kept for transparent pixels.
-            const Bytes indices = palettized ? c.indices : builtIndices(c.colours);
+            const Bytes indices = palettized ? c.indices : builtIndices(c.shown);
             const int entries = palettized ? 0 : 1 + *std::max_element(indices.begin(), indices.end());
             const std::string notes =
                 (palettized ? alreadyPalettized : "Palettized: " + std::to_string(entries) + " colors.\n") +

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "gp32/CSourceText.h"
+#include "gp32/ColorEncoding.h"
 #include "gp32/CSourceWriter.h"
 #include "gp32/PixelColor.h"
 #include "picture/Picture.h"
 #include "picture/PictureView.h"
-#include "support/PictureReference.h"
 #include "support/BitmapBuilder.h"
 #include "support/MemoryPicture.h"
+#include "support/PictureReference.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -57,7 +58,9 @@ std::string body(const std::string& text)
 }
 
 // Written the slow, plain way, one formatted value at a time with the column
-// counter as the layout describes it: the oracle for pictures too large to spell out.
+// counter as the layout describes it: the oracle for pictures too large to
+// spell out. The values are colorAt's through the 5-6-5 encoding, which the
+// colour tests hold to known values; this one is about the text.
 std::string referenceText(const Picture& picture, const char* name)
 {
     std::string text = header;
@@ -73,7 +76,7 @@ std::string referenceText(const Picture& picture, const char* name)
             if (k == 0)
                 text += "\t";
             const PixelColor color = colorAt(picture, r, c);
-            text += hex(unsigned(color.red >> 3) << 11 | unsigned(color.green >> 2) << 5 | unsigned(color.blue >> 3));
+            text += hex(Rgb565Encoding::encode(color.blue, color.green, color.red, color.alpha));
             if (++k == 16) {
                 text += "\n";
                 k = 0;
@@ -317,6 +320,6 @@ TEST(CSource, TheMachinesCCompilerSeesWidthTimesHeightValues)
         const std::uint8_t* px = &bmp.pixels[3 * p];
         unsigned element = 0;
         ASSERT_TRUE(elements >> element) << p;
-        EXPECT_EQ(element, unsigned(px[2] >> 3) << 11 | unsigned(px[1] >> 2) << 5 | unsigned(px[0] >> 3)) << p;
+        EXPECT_EQ(element, Rgb565Encoding::encode(px[0], px[1], px[2], 255)) << p;
     }
 }

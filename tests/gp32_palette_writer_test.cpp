@@ -73,12 +73,36 @@ TEST(Gp32Palette, EntriesAreGp32WordsLowByteFirstWithTheFlagClear)
 TEST(Gp32Palette, FourBitPictureTakesEveryEntryFromTheFileAndZeroPastItsEnd)
 {
     // Sixteen palette entries, then the pixel bytes, then the end of the file:
-    // entries 16 and 17 are made of pixel bytes, the rest are zero.
+    // entries 16 and 17 are made of pixel bytes, the rest are zero. The
+    // sixteen are colours of known, different words: 5 bits a channel (red,
+    // green, blue from the top), the low 3 bits cut off, the flag clear.
+    struct Known {
+        std::uint8_t blue, green, red;
+        unsigned word;
+    };
+    const Known known[16] = {
+        {255, 255, 255, 0xFFFE},              // white: FE FF in the file
+        {0, 0, 255, 0xF800},                  // red
+        {0, 255, 0, 0x07C0},                  // green
+        {255, 0, 0, 0x003E},                  // blue
+        {255, 255, 0, 0x07FE},                // cyan
+        {255, 0, 255, 0xF83E},                // magenta
+        {0, 255, 255, 0xFFC0},                // yellow
+        {8, 8, 8, 0b00001'00001'00001'0},     // 8 is 1
+        {0, 0, 8, 0b00001'00000'00000'0},     // in red,
+        {0, 8, 0, 0b00000'00001'00000'0},     // in green
+        {8, 0, 0, 0b00000'00000'00001'0},     // and in blue
+        {132, 132, 132, 0b10000'10000'10000'0},
+        {0x80, 0x40, 0x20, 0b00100'01000'10000'0},
+        {0x07, 0x0F, 0x17, 0b00010'00001'00000'0},  // 7 is 0, 15 is 1, 23 is 2
+        {0x0F, 0x17, 0x1F, 0b00011'00010'00001'0},
+        {0x18, 0x28, 0x88, 0b10001'00101'00011'0},
+    };
     TempDir dir;
     BitmapBuilder bmp;
     bmp.size(8, 1, 4).withPixels({0x00, 0x00, 0xF8, 0x00, /**/ 0xFF, 0xFF, 0xFF, 0xFF});
-    for (int i = 0; i < 16; ++i)
-        bmp.palette.insert(bmp.palette.end(), {std::uint8_t(i * 16), std::uint8_t(255 - i * 16), std::uint8_t(i * 8), 0});
+    for (const Known& k : known)
+        bmp.palette.insert(bmp.palette.end(), {k.blue, k.green, k.red, 0});
     const Bytes source = bmp.build();
     ASSERT_EQ(source.size(), 14u + 40u + 64u + 8u);
     writeBytes(dir.file("in.bmp"), source);
@@ -91,10 +115,10 @@ TEST(Gp32Palette, FourBitPictureTakesEveryEntryFromTheFileAndZeroPastItsEnd)
                               palette + "'...\n");
     const Bytes file = readBytes(palette);
     ASSERT_EQ(file.size(), 512u);
-    for (int i = 0; i < 16; ++i) {
-        const unsigned blue = unsigned(i * 16), green = unsigned(255 - i * 16), red = unsigned(i * 8);
-        EXPECT_EQ(entryAt(file, i), (red >> 3) << 11 | (green >> 3) << 6 | (blue >> 3) << 1) << "entry " << i;
-    }
+    EXPECT_EQ(file[0], 0xFE);
+    EXPECT_EQ(file[1], 0xFF);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(entryAt(file, i), known[i].word) << "entry " << i;
     EXPECT_EQ(entryAt(file, 16), 0xF800u) << "pixel bytes 00 00 F8 00";
     EXPECT_EQ(entryAt(file, 17), 0xFFFEu) << "pixel bytes FF FF FF FF";
     for (int i = 18; i < 256; ++i)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,17 +66,31 @@ TEST(Gp32Raw, WholeProgramWordsAtEachDepth)
     cases.push_back({"16 bits, three masks after a 40-byte header", words(3, 40, {0x7C00, 0x03E0, 0x001F}), allFlags});
     cases.push_back({"16 bits, no masks", words(0, 40, {}), allFlags});
 
-    // 32 bits, large enough to cross the output buffer more than once.
+    // 32 bits, large enough to cross the output buffer more than once, of
+    // colours whose words are known: 5 bits a channel, the low 3 bits cut
+    // off, and the flag set for alpha above 128.
+    struct Known {
+        std::uint8_t blue, green, red, alpha;
+        std::uint16_t word;
+    };
+    const Known known[] = {
+        {0, 0, 255, 255, 0xF801},                         // red
+        {0, 255, 0, 255, 0x07C1},                         // green
+        {255, 0, 0, 255, 0x003F},                         // blue
+        {255, 255, 255, 0, 0xFFFE},                       // white, transparent
+        {0, 0, 0, 128, 0x0000},                           // alpha 128: no flag
+        {0, 0, 0, 129, 0x0001},                           // alpha 129: the flag
+        {7, 7, 7, 255, 0x0001},                           // 7 is cut to 0
+        {8, 8, 8, 129, 0b00001'00001'00001'1},            // 8 is 1
+        {0x18, 0x28, 0x88, 200, 0b10001'00101'00011'1},  // 3, 5 and 17
+    };
     BitmapBuilder large;
     large.size(1001, 300, 32);
-    large.pixels.resize(std::size_t(1001 * 300 * 4));
-    for (std::size_t i = 0; i < large.pixels.size(); ++i)
-        large.pixels[i] = std::uint8_t(i * 7 + i / 4);
     std::vector<std::uint8_t> largeRaw;
-    for (std::size_t p = 0; p < large.pixels.size(); p += 4) {
-        const std::uint8_t* px = &large.pixels[p];
-        const unsigned word = (px[2] >> 3) << 11 | (px[1] >> 3) << 6 | (px[0] >> 3) << 1 | (px[3] > 128);
-        largeRaw.insert(largeRaw.end(), {std::uint8_t(word), std::uint8_t(word >> 8)});
+    for (std::size_t p = 0; p < std::size_t{1001} * 300; ++p) {
+        const Known& k = known[(p * 7 + p / 1001) % std::size(known)];
+        large.pixels.insert(large.pixels.end(), {k.blue, k.green, k.red, k.alpha});
+        largeRaw.insert(largeRaw.end(), {std::uint8_t(k.word), std::uint8_t(k.word >> 8)});
     }
     cases.push_back({"32 bits, flag from alpha above 128", large, largeRaw});
 
