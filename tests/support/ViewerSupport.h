@@ -1,4 +1,5 @@
-// Whole runs of gp32view in this process, and the fields of the bitmaps it writes.
+// Whole runs of gp32view in this process, the files it reads, and the fields
+// of the bitmaps it writes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -37,4 +38,22 @@ inline std::uint32_t field32(const std::vector<std::uint8_t>& bytes, std::size_t
 inline std::uint16_t field16(const std::vector<std::uint8_t>& bytes, std::size_t at)
 {
     return std::uint16_t(bytes.at(at) | bytes.at(at + 1) << 8);
+}
+
+inline std::vector<std::uint8_t> littleEndianWords(const std::vector<std::uint16_t>& words)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t word : words)
+        bytes.insert(bytes.end(), {std::uint8_t(word), std::uint8_t(word >> 8)});
+    return bytes;
+}
+
+// A palette file whose entry i is the word i * 0x0101 | 1: every entry differs,
+// and the flag bit, which palette files never set, must be ignored.
+inline std::vector<std::uint8_t> countingPalette()
+{
+    std::vector<std::uint16_t> words(256);
+    for (unsigned i = 0; i < 256; ++i)
+        words[i] = std::uint16_t(i * 0x0101u | 1u);
+    return littleEndianWords(words);
 }
