@@ -1,10 +1,13 @@
 // Plain rows read from the file a block at a time, as they are written: the
-// same outputs as the rows read in whole, and a file that shrinks meanwhile
-// is reported, not written.
+// same outputs as the rows read in whole, a file that shrinks meanwhile
+// reported, not written, and no more rows fetched than a block holds.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "picture/PictureView.h"
 #include "picture/Transforms.h"
 #include "support/BitmapBuilder.h"
+#include "support/ReferenceMoves.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -115,6 +119,64 @@ TEST(FileRows, ATurnedFileCutShortWhileItIsMappedIsReportedNotACrash)
 #else
     GTEST_SKIP() << "a turn reads the rows in whole on this system: there is no mapping to cut short";
 #endif
+}
+
+TEST(FileRows, ATurnOfRowsNotHeldIsRefusedRatherThanReadPastTheBlock)
+{
+    // 1001 x 400 pixels of 24 bits, rows of 3003 bytes and a fill byte, 1.2 MB
+    // left in the file: more rows than one block of about 1 MiB holds, and a
+    // turn needs them all at once. Without holdAllRows() the write is refused
+    // with a message; after it, the words are those of the turned picture.
+    struct Known {
+        std::uint8_t blue, green, red;
+        std::uint16_t word;  // with the flag, as every 24-bit pixel is opaque
+    };
+    const Known known[] = {
+        {0, 0, 255, 0xF801},     {0, 255, 0, 0x07C1},     {255, 0, 0, 0x003F},
+        {255, 255, 255, 0xFFFF}, {0, 0, 0, 0x0001},       {8, 8, 8, 0b00001'00001'00001'1},
+        {132, 132, 132, 0b10000'10000'10000'1},           {0x18, 0x28, 0x88, 0b10001'00101'00011'1},
+    };
+    const std::size_t width = 1001, height = 400;
+    BitmapBuilder bmp;
+    bmp.size(std::int32_t(width), std::int32_t(height), 24);
+    // The words in the order the file stores the rows, bottom row first.
+    PixelGrid stored{width, height, 2, {}};
+    for (std::size_t p = 0; p < width * height; ++p) {
+        const Known& k = known[(p * 7 + p / width) % std::size(known)];
+        bmp.pixels.insert(bmp.pixels.end(), {k.blue, k.green, k.red});
+        stored.bytes.insert(stored.bytes.end(), {std::uint8_t(k.word), std::uint8_t(k.word >> 8)});
+    }
+    TempDir dir;
+    const std::string path = dir.file("in.bmp"), out = dir.file("out.gp32");
+    writeBytes(path, bmp.build());
+    ASSERT_GT(std::filesystem::file_size(path), std::uintmax_t{1} << 20);
+
+    Picture picture;
+    ::testing::internal::CaptureStdout();
+    const bool loadFailed = picture.loadBitmap(path.c_str());
+    applyTransformList(picture, "L");
+    bool writeFailed = false;
+    if (!loadFailed) {
+        PictureView view(picture);
+        writeFailed = saveGp32(out.c_str(), view);
+    }
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(loadFailed) << output;
+    ASSERT_TRUE(picture.rowsInFile());
+    EXPECT_TRUE(writeFailed);
+    EXPECT_EQ(output, "Loading a 1001x400 24bits (0 colors) picture...\nERREUR : '" + path +
+                          "' ne peut pas \xEAtre lu (" + std::strerror(EINVAL) + ").\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    ::testing::internal::CaptureStdout();
+    bool failed = picture.holdAllRows();
+    if (!failed) {
+        PictureView view(picture);
+        failed = saveGp32(out.c_str(), view);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(readBytes(out) == moved(stored, 'L').bytes);
 }
 
 TEST(FileRows, ColoursCountedFromAFileCutShortEndTheRunWithTheCutAlone)
