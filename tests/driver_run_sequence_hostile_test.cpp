@@ -14,14 +14,6 @@
 
 namespace {
 
-// A PNG that ends early is told from any bitmap by its signature, and then
-// refused as a PNG.
-#if defined(GP32CONV_HAVE_PNG)
-const std::string cutPng = ": PNG illisible (end of stream).\n";
-#else
-const std::string cutPng = "est un PNG : ce gp32conv a \xE9t\xE9 construit sans lecture PNG.\n";
-#endif
-
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string paletteNote = "Reading palette...\n";
@@ -70,6 +62,20 @@ std::vector<std::string> argumentsFor(const TempDir& dir, const OutputRequest& r
     for (const std::string& option : request.options)
         arguments.push_back(option == "@" ? dir.file("out.pal") : option);
     return arguments;
+}
+
+// Every output asked for from the source in.bmp of `dir`: each run fails
+// with exactly `output` and leaves no file.
+void expectEveryOutputRefused(const TempDir& dir, const std::string& what, const std::string& output)
+{
+    for (const OutputRequest& request : everyOutput) {
+        const std::string asked = what + ", " + request.name;
+        const RunResult run = runConverterWith(argumentsFor(dir, request));
+        EXPECT_EQ(run.status, 1) << asked;
+        EXPECT_EQ(run.output, output) << asked;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << asked;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal"))) << asked;
+    }
 }
 
 // A 2 x 1 8-bit picture with indices 1 2 whose information-header size says
@@ -166,14 +172,7 @@ TEST(HostileSource, RefusedFilesFailWithTheirReasonAndLeaveNoFile)
     };
     for (const Case& c : cases) {
         writeBytes(source, c.bytes);
-        for (const OutputRequest& request : everyOutput) {
-            const std::string what = std::string(c.what) + ", " + request.name;
-            const RunResult run = runConverterWith(argumentsFor(dir, request));
-            EXPECT_EQ(run.status, 1) << what;
-            EXPECT_EQ(run.output, "ERREUR : '" + source + "' " + c.reason) << what;
-            EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << what;
-            EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal"))) << what;
-        }
+        expectEveryOutputRefused(dir, c.what, "ERREUR : '" + source + "' " + c.reason);
     }
 }
 
@@ -221,14 +220,7 @@ TEST(HostileSource, CutRunLengthStreamsFailAfterLoadingAndLeaveNoFile)
     };
     for (const Case& c : cases) {
         writeBytes(source, c.bytes);
-        for (const OutputRequest& request : everyOutput) {
-            const std::string what = std::string(c.what) + ", " + request.name;
-            const RunResult run = runConverterWith(argumentsFor(dir, request));
-            EXPECT_EQ(run.status, 1) << what;
-            EXPECT_EQ(run.output, c.loading + "ERREUR : '" + source + "' " + cutShort) << what;
-            EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << what;
-            EXPECT_FALSE(std::filesystem::exists(dir.file("out.pal"))) << what;
-        }
+        expectEveryOutputRefused(dir, c.what, c.loading + "ERREUR : '" + source + "' " + cutShort);
     }
 }
 

@@ -14,14 +14,6 @@
 
 namespace {
 
-// A PNG that ends early is told from any bitmap by its signature, and then
-// refused as a PNG.
-#if defined(GP32CONV_HAVE_PNG)
-const std::string cutPng = ": PNG illisible (end of stream).\n";
-#else
-const std::string cutPng = "est un PNG : ce gp32conv a \xE9t\xE9 construit sans lecture PNG.\n";
-#endif
-
 struct Loaded {
     bool failed;
     std::string output;

@@ -57,6 +57,15 @@ inline bool fullDeviceOpens()
     return true;
 }
 
+// What the converter says, after the source's name, of a PNG that ends right
+// after its header: told from any bitmap by its signature, then refused as a
+// PNG, or as a PNG this build cannot read.
+#if defined(GP32CONV_HAVE_PNG)
+inline const std::string cutPng = ": PNG illisible (end of stream).\n";
+#else
+inline const std::string cutPng = "est un PNG : ce gp32conv a \xE9t\xE9 construit sans lecture PNG.\n";
+#endif
+
 struct RunResult {
     int status;
     std::string output;
