@@ -18,7 +18,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const std::string paletteNote = "Reading palette...\n";
 const std::string alreadyPalettized = "Already palettized. Skip PALETTIZATION sequence!\n";
-const std::string cannotPalettize = "Can't do PALETTIZATION... :(\n";
 
 // A header with the given fields and no pixel data behind it.
 Bytes header(std::int32_t width, std::int32_t height, std::uint16_t depth)

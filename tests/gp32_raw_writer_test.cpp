@@ -74,14 +74,14 @@ TEST(Gp32Raw, WholeProgramWordsAtEachDepth)
         std::uint16_t word;
     };
     const Known known[] = {
-        {0, 0, 255, 255, 0xF801},                         // red
-        {0, 255, 0, 255, 0x07C1},                         // green
-        {255, 0, 0, 255, 0x003F},                         // blue
-        {255, 255, 255, 0, 0xFFFE},                       // white, transparent
-        {0, 0, 0, 128, 0x0000},                           // alpha 128: no flag
-        {0, 0, 0, 129, 0x0001},                           // alpha 129: the flag
-        {7, 7, 7, 255, 0x0001},                           // 7 is cut to 0
-        {8, 8, 8, 129, 0b00001'00001'00001'1},            // 8 is 1
+        {0, 0, 255, 255, 0xF801},                        // red
+        {0, 255, 0, 255, 0x07C1},                        // green
+        {255, 0, 0, 255, 0x003F},                        // blue
+        {255, 255, 255, 0, 0xFFFE},                      // white, transparent
+        {0, 0, 0, 128, 0x0000},                          // alpha 128: no flag
+        {0, 0, 0, 129, 0x0001},                          // alpha 129: the flag
+        {7, 7, 7, 255, 0x0001},                          // 7 is cut to 0
+        {8, 8, 8, 129, 0b00001'00001'00001'1},           // 8 is 1
         {0x18, 0x28, 0x88, 200, 0b10001'00101'00011'1},  // 3, 5 and 17
     };
     BitmapBuilder large;
