@@ -12,6 +12,7 @@
 #include "picture/Transforms.h"
 #include "support/AddressSpaceCap.h"
 #include "support/BitmapBuilder.h"
+#include "support/MemoryPicture.h"
 #include "support/ReferenceMoves.h"
 #include "support/TestSupport.h"
 
@@ -40,21 +41,14 @@ Bytes pixelsInOrder(const std::vector<std::size_t>& order, std::size_t pixelByte
     return bytes;
 }
 
+// A palettized picture gets an entry to show that its palette stays put.
 Picture makePicture(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel, const Bytes& bytes)
 {
-    Picture picture;
-    picture.width = width;
-    picture.height = height;
-    picture.bitsPerPixel = bytesPerPixel * 8;
-    picture.bytesPerPixel = bytesPerPixel;
-    picture.palettized = bytesPerPixel == 1;
-    picture.colorCount = picture.palettized ? 256 : 0;
+    Picture picture = pictureInMemory(width, height, bytesPerPixel * 8, bytes);
     if (picture.palettized) {
-        picture.palette = std::make_unique<PaletteEntry[]>(paletteEntryCount);
+        picture.colorCount = 256;
         picture.palette[7] = {1, 2, 3, 4};
     }
-    EXPECT_FALSE(picture.pixels.allocate(bytes.size()));
-    std::copy(bytes.begin(), bytes.end(), picture.pixels.data());
     return picture;
 }
 
