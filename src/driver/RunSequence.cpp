@@ -1,4 +1,5 @@
-// The run sequence: check the names, load, transform, write one output.
+// The run sequence: check the names, load, transform, write the output (and
+// with -8 the palette file beside it).
 #include "driver/RunSequence.h"
 
 #include <cstdio>
@@ -71,7 +72,7 @@ int convert(int argc, const char* const argv[])
         messages::sourceNotNamed();
         return failure;
     }
-    if (answerHelpOrVersion(argc, argv)) {
+    if (answerHelpOrVersion(argc, argv) == FirstArgument::helpOrVersion) {
         // Nothing printed is nothing answered: "--help > /dev/full" fails.
         const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
         return printed ? success : failure;

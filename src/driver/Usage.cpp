@@ -60,17 +60,17 @@ constexpr const char usage[] =
 
 }  // namespace
 
-bool answerHelpOrVersion(int argc, const char* const argv[])
+FirstArgument answerHelpOrVersion(int argc, const char* const argv[])
 {
     if (argc < 2)
-        return false;
+        return FirstArgument::other;
     if (std::strcmp(argv[1], "--help") == 0) {
         say("%s", usage);
-        return true;
+        return FirstArgument::helpOrVersion;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         say("gp32conv " GP32CONV_VERSION "\n");
-        return true;
+        return FirstArgument::helpOrVersion;
     }
-    return false;
+    return FirstArgument::other;
 }

@@ -33,5 +33,5 @@ struct IndexedImage {
 
 // Both return true on failure, after reporting it on standard error. The
 // caller keeps storedPixelBytes() within largestPixelDataBytes.
-bool writeBitmap(const char* path, const RawImage& picture);
-bool writeBitmap(const char* path, const IndexedImage& picture);
+[[nodiscard]] bool writeBitmap(const char* path, const RawImage& picture);
+[[nodiscard]] bool writeBitmap(const char* path, const IndexedImage& picture);
