@@ -25,18 +25,16 @@ def padded(row):
     return row + b"\0" * (-len(row) % 4)
 
 
-def bitmap(width, height, bpp, rows, palette=b"", compression=0, info_size=40, colors_used=0, masks=b"",
-           signature=b"BM", pad_rows=True, declared_info_size=None):
-    """A bitmap of `rows` (bytes, in stored order), with the palette (4-byte
-    entries) and the masks after the information header."""
+def bitmap(width, height, bpp, rows, palette=b"", compression=0, colors_used=0, signature=b"BM", pad_rows=True,
+           declared_info_size=40, gap=b""):
+    """A bitmap with a 40-byte information header (whatever size it declares),
+    the palette (4-byte entries), `gap` and `rows` (bytes, in stored order)."""
     pixels = b"".join(padded(r) if pad_rows else r for r in rows)
-    offset = 14 + info_size + len(masks) + len(palette)
-    declared = info_size if declared_info_size is None else declared_info_size
-    info = struct.pack("<IiiHHIIiiII", declared, width, height, 1, bpp, compression, len(pixels), 2835, 2835,
+    offset = 14 + 40 + len(palette) + len(gap)
+    info = struct.pack("<IiiHHIIiiII", declared_info_size, width, height, 1, bpp, compression, len(pixels), 2835, 2835,
                        colors_used, 0)
-    info = (info + b"\0" * info_size)[:info_size]
     head = signature + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
-    return head + info + masks + palette + pixels
+    return head + info + palette + gap + pixels
 
 
 def entries(colors):
@@ -75,6 +73,11 @@ def bottom_up(rows):
     return list(reversed(rows))
 
 
+def plain_24():
+    """A plain 5 x 3 24-bit picture of 15 colours."""
+    return bitmap(5, 3, 24, bottom_up([bgr(COLORS[0:5]), bgr(COLORS[5:10]), bgr(COLORS[10:15])]))
+
+
 def depth_pictures():
     two = [COLORS[1], COLORS[3]]
     write("inputs/d01.bmp", bitmap(5, 3, 1, bottom_up([packed([i % 2 for i in row], 1) for row in INDICES]),
@@ -82,9 +85,10 @@ def depth_pictures():
     write("inputs/d04.bmp", bitmap(5, 3, 4, bottom_up([packed(row, 4) for row in INDICES]),
                                    palette=entries(COLORS)))
     # Six entries stored, and colours-used 6: the palette read of 1024 bytes
-    # takes the pixel bytes after them, then zeros past the end.
+    # takes the two unused colours after them, the pixel bytes, then zeros
+    # past the end.
     write("inputs/d08.bmp", bitmap(5, 3, 8, bottom_up([bytes(row) for row in INDICES]),
-                                   palette=entries(COLORS[:6]), colors_used=6))
+                                   palette=entries(COLORS[:6]), colors_used=6, gap=entries(COLORS[10:12])))
     true_colour = [[COLORS[9]] * 5, COLORS[1:6], COLORS[6:9] + COLORS[13:15]]
     write("inputs/d16.bmp", bitmap(5, 3, 16, bottom_up([words555(row) for row in true_colour])))
     # Two of these differ only in the low 3 bits of each channel: one GP32
@@ -136,7 +140,7 @@ def over_256_pictures():
 def refused_bitmaps():
     """Each fails the check it is named after and also the checks after it,
     so that it shows that check comes first."""
-    ok24 = bitmap(5, 3, 24, bottom_up([bgr(COLORS[0:5]), bgr(COLORS[5:10]), bgr(COLORS[10:15])]))
+    ok24 = plain_24()
     write("inputs/too-short.bmp", b"XY" + b"\0" * 51)
     write("inputs/not-a-bitmap.bmp", bitmap(5, 3, 48, [b"\0" * 32] * 3, declared_info_size=12, signature=b"MB"))
     write("inputs/header-size.bmp", bitmap(5, 3, 48, [b"\0" * 32] * 3, declared_info_size=12))
@@ -156,8 +160,8 @@ def refused_bitmaps():
 
 
 def viewer_inputs():
-    # What gp32conv writes for a 4 x 2 picture: raw words, indices plain and
-    # run-length encoded, and a palette file.
+    # A 4 x 2 picture in each form gp32conv writes: raw words, indices plain
+    # and run-length encoded, and a palette file.
     words = [0xFFFF, 0xF801, 0x07C0, 0x003E, 0x0001, 0x0000, 0x8421, 0x7BDE]
     write("inputs/view.raw", b"".join(struct.pack("<H", w) for w in words))
     write("inputs/view.idx", bytes([1, 1, 1, 1, 2, 3, 0, 255]))
@@ -170,9 +174,8 @@ def viewer_inputs():
 
 
 def case_files():
-    small = bitmap(5, 3, 24, bottom_up([bgr(COLORS[0:5]), bgr(COLORS[5:10]), bgr(COLORS[10:15])]))
-    write("same_file_target_is_source/in.bmp", small)
-    write("same_file_palette_is_source/in.bmp", small)
+    write("same_file_target_is_source/in.bmp", plain_24())
+    write("same_file_palette_is_source/in.bmp", plain_24())
     # Old outputs that a refused run must leave as they are.
     write("over256_d24_keeps_old_targets/out.idx", b"old index stream\n")
     write("over256_d24_keeps_old_targets/out.pal", b"old palette\n")
