@@ -41,6 +41,16 @@ bool isCIdentifier(const char* name)
 
 }  // namespace
 
+void noteIdleOptions(const RunSettings& settings)
+{
+    if (settings.runLength && !settings.indexedMode)
+        messages::runLengthWithoutIndices();
+    if (settings.paletteName != nullptr && !settings.indexedMode)
+        messages::paletteFileWithoutIndices();
+    if (settings.arrayName != nullptr && settings.indexedMode)
+        messages::arrayNameWithIndices();
+}
+
 bool refuseBadArrayName(const RunSettings& settings)
 {
     if (settings.indexedMode || settings.arrayName == nullptr || isCIdentifier(settings.arrayName))

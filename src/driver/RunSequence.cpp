@@ -82,6 +82,10 @@ int convert(int argc, const char* const argv[])
         messages::valueMissing(settings.valueMissingFor);
         return failure;
     }
+    if (settings.longValueMissingFor != nullptr) {
+        messages::longValueMissing(settings.longValueMissingFor);
+        return failure;
+    }
     if (settings.sourceName == nullptr) {
         messages::sourceNotNamed();
         return failure;
@@ -90,6 +94,7 @@ int convert(int argc, const char* const argv[])
         messages::targetNotNamed();
         return failure;
     }
+    noteIdleOptions(settings);
     if (refuseBadArrayName(settings) || refuseClashingFiles(settings))
         return failure;
 
