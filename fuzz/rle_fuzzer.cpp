@@ -38,12 +38,12 @@ private:
     bool refill() override
     {
         if (done_ >= count_)
-            return false;
+            return true;
         const std::size_t size = count_ - done_ < block_ ? count_ - done_ : block_;
         at_ = bytes_ + done_;
         end_ = at_ + size;
         done_ += size;
-        return true;
+        return false;
     }
 
     const std::uint8_t* bytes_;

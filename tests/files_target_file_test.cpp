@@ -312,7 +312,7 @@ TEST(Outputs, NeverOverAnInputAndWholeOrNotAtAll)
         {"palette is a dangling link to the new target", C, here,
          {"-i", "@a.bmp", "-o", "@new.gp32", "-8", "-pgp32", "@dangling"}, 1, same("@dangling", "@new.gp32"), {}},
         {"a palette name without -8 is idle", C, here, {"-i", "@a.bmp", "-o", "@out.gp32", "-pgp32", "@a.bmp"}, 0,
-         smallLoading, {"out.gp32"}},
+         "INFO : -pgp32 sans -8 : ignor\xE9.\n" + smallLoading, {"out.gp32"}},
         {"distinct outputs are written", C, here, {"-i", "@a.bmp", "-o", "@x", "-8", "-pgp32", "@y"}, 0,
          smallLoading + palettized + "Saving GP32 palette file '@y'...\n", {"x", "y"}},
 
@@ -329,7 +329,7 @@ TEST(Outputs, NeverOverAnInputAndWholeOrNotAtAll)
         {"array name of letters, digits and _", C, here, {"-i", "@a.bmp", "-o", "@out.c", "-t", "_Title_2"}, 0,
          smallLoading, {"out.c"}},
         {"array name idle with -8", C, here, {"-i", "@a.bmp", "-o", "@out.idx", "-t", "my-title", "-8"}, 0,
-         smallLoading + palettized, {"out.idx"}},
+         "INFO : -t avec -8 : ignor\xE9.\n" + smallLoading + palettized, {"out.idx"}},
 
         // Targets that fail before any temporary file is made.
         {"empty target name", C, here, {"-i", "@a.bmp", "-o", ""}, 1, smallLoading + "ERREUR : '" + cannotOpen, {}},

@@ -1,6 +1,7 @@
 // Scans the arguments into RunSettings, one switch on the option letter.
 #include "driver/CommandLine.h"
 
+#include "driver/LongOptions.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -16,17 +17,35 @@ bool equalsIgnoringCase(const char* text, const char* lowerCase)
     return *text == *lowerCase;
 }
 
-}  // namespace
+enum LongOptionIndex { quiet };
 
-RunSettings scanArguments(int argc, const char* const argv[])
+constexpr LongOption longOptions[] = {
+    {"quiet", false},
+};
+
+// The whole scan; notices are printed only when `report` is set, so that a
+// first pass can find out whether they are wanted at all.
+RunSettings scan(int argc, const char* const argv[], bool report)
 {
     RunSettings settings;
     for (int index = 1; index < argc; ++index) {
         const char* argument = argv[index];
         if (argument[0] != '-') {
-            messages::strayArgument(argument);
+            if (report)
+                messages::strayArgument(argument);
             continue;
         }
+
+        const LongOptionMatch named = matchLongOption(argument, longOptions, sizeof longOptions / sizeof longOptions[0]);
+        if (named.option >= 0) {
+            switch (static_cast<LongOptionIndex>(named.option)) {
+            case quiet:
+                settings.quiet = true;
+                break;
+            }
+            continue;
+        }
+
         const char letter = argument[1];
         const char* tail = letter != '\0' ? argument + 2 : argument + 1;
 
@@ -60,7 +79,7 @@ RunSettings scanArguments(int argc, const char* const argv[])
         case 'p':
             if (equalsIgnoringCase(tail, "gp32"))
                 takeValue(settings.paletteName);
-            else
+            else if (report)
                 messages::unknownPaletteType(letter, tail);
             break;
         case 'R':
@@ -72,10 +91,21 @@ RunSettings scanArguments(int argc, const char* const argv[])
             takeValue(settings.arrayName);
             break;
         default:
-            // A lone "-" has the letter '\0', which is printed as that byte.
-            messages::unknownFlag(letter);
+            // A lone "-" has the letter '\0', which is printed as that byte;
+            // "--" and every long option not known here have the letter '-'.
+            if (report)
+                messages::unknownFlag(letter);
             break;
         }
     }
     return settings;
+}
+
+}  // namespace
+
+RunSettings scanArguments(int argc, const char* const argv[])
+{
+    // --quiet silences the notices of the arguments before it as well.
+    messages::showNotes(!scan(argc, argv, false).quiet);
+    return scan(argc, argv, true);
 }

@@ -23,7 +23,7 @@ bool isCIdentifier(const char* name)
     return true;
 }
 
-bool refuseSameFile(const char* output, const char* other)
+[[nodiscard]] bool refuseSameFile(const char* output, const char* other)
 {
     if (!namesOneFile(output, other))
         return false;
@@ -31,7 +31,7 @@ bool refuseSameFile(const char* output, const char* other)
     return true;
 }
 
-bool refuseStandardOutput(const char* output)
+[[nodiscard]] bool refuseStandardOutput(const char* output)
 {
     if (!isStandardOutput(output))
         return false;
@@ -40,6 +40,16 @@ bool refuseStandardOutput(const char* output)
 }
 
 }  // namespace
+
+void noteIdleOptions(const RunSettings& settings)
+{
+    if (settings.runLength && !settings.indexedMode)
+        messages::runLengthWithoutIndices();
+    if (settings.paletteName != nullptr && !settings.indexedMode)
+        messages::paletteFileWithoutIndices();
+    if (settings.arrayName != nullptr && settings.indexedMode)
+        messages::arrayNameWithIndices();
+}
 
 bool refuseBadArrayName(const RunSettings& settings)
 {

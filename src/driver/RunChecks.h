@@ -3,6 +3,10 @@
 
 #include "driver/RunSettings.h"
 
+// Options given that the run will not use are noted, in a fixed order: -r
+// and -pgp32 without -8, -t with -8. A notice only: the run goes on.
+void noteIdleOptions(const RunSettings& settings);
+
 // The array name of the C source (-t without -8) must be a C identifier: an
 // ASCII letter or '_', then ASCII letters, digits and '_'. Anything else
 // would be pasted into the user's build as it stands. True when the name is

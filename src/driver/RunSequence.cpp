@@ -1,4 +1,5 @@
-// The run sequence: check the names, load, transform, write one output.
+// The run sequence: check the names, load, transform, write the output (and
+// with -8 the palette file beside it).
 #include "driver/RunSequence.h"
 
 #include <cstdio>
@@ -71,7 +72,7 @@ int convert(int argc, const char* const argv[])
         messages::sourceNotNamed();
         return failure;
     }
-    if (answerHelpOrVersion(argc, argv)) {
+    if (answerHelpOrVersion(argc, argv) == FirstArgument::helpOrVersion) {
         // Nothing printed is nothing answered: "--help > /dev/full" fails.
         const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
         return printed ? success : failure;
@@ -79,6 +80,10 @@ int convert(int argc, const char* const argv[])
     const RunSettings settings = scanArguments(argc, argv);
     if (settings.valueMissingFor != '\0') {
         messages::valueMissing(settings.valueMissingFor);
+        return failure;
+    }
+    if (settings.longValueMissingFor != nullptr) {
+        messages::longValueMissing(settings.longValueMissingFor);
         return failure;
     }
     if (settings.sourceName == nullptr) {
@@ -89,6 +94,7 @@ int convert(int argc, const char* const argv[])
         messages::targetNotNamed();
         return failure;
     }
+    noteIdleOptions(settings);
     if (refuseBadArrayName(settings) || refuseClashingFiles(settings))
         return failure;
 

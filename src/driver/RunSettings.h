@@ -10,7 +10,10 @@ struct RunSettings {
     bool runLength = false;               // -r
     const char* paletteName = nullptr;    // -pgp32 NAME
     const char* arrayName = nullptr;      // -t NAME
-    // The option letter, as typed, of a value-taking option that stood last
-    // with no value after it; '\0' when there was none.
+    bool quiet = false;                   // --quiet: errors only
+    // A value-taking option that stood last with no value after it: its
+    // letter as typed, or the long option's argument as typed; at most one
+    // of them is set.
     char valueMissingFor = '\0';
+    const char* longValueMissingFor = nullptr;
 };

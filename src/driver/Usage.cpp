@@ -14,7 +14,7 @@ namespace {
 // Plain ASCII, so that it reads the same in every console code page.
 constexpr const char usage[] =
     "Usage: gp32conv -i SOURCE -o TARGET [-fLETTERS]\n"
-    "                [-t NAME | -8 [-r] [-pgp32 PALETTE]]\n"
+    "                [-t NAME | -8 [-r] [-pgp32 PALETTE]] [--quiet]\n"
     "       gp32conv --help | --version\n"
     "\n"
     "Converts one Windows bitmap (BMP) or PNG, told apart by their contents,\n"
@@ -42,11 +42,13 @@ constexpr const char usage[] =
     "  -8           write the palette indices; wins over -t\n"
     "  -r           with -8: run-length encode the indices\n"
     "  -pgp32 FILE  with -8: also write the 512-byte GP32 palette FILE\n"
+    "  --quiet      print errors only, no INFO notices and no progress notes\n"
     "Letters may be upper case; a later option replaces an earlier one. A value\n"
     "is always the next argument, even one that starts with '-'. Unknown letters\n"
-    "(-h too) and stray arguments are reported with INFO and skipped. --help and\n"
-    "--version count only as the first argument: -o --help names the target\n"
-    "\"--help\".\n"
+    "(-h too) and stray arguments are reported with INFO and skipped, and so are\n"
+    "-r and -pgp32 without -8, and -t with -8. Long options are lower case.\n"
+    "--help and --version count only as the first argument: -o --help names the\n"
+    "target \"--help\".\n"
     "\n"
     "Messages go to standard output in Windows-1252. Exit status: 0 when every\n"
     "output asked for was written; 1 when a name or value is missing, NAME is\n"
@@ -60,17 +62,17 @@ constexpr const char usage[] =
 
 }  // namespace
 
-bool answerHelpOrVersion(int argc, const char* const argv[])
+FirstArgument answerHelpOrVersion(int argc, const char* const argv[])
 {
     if (argc < 2)
-        return false;
+        return FirstArgument::other;
     if (std::strcmp(argv[1], "--help") == 0) {
         say("%s", usage);
-        return true;
+        return FirstArgument::helpOrVersion;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         say("gp32conv " GP32CONV_VERSION "\n");
-        return true;
+        return FirstArgument::helpOrVersion;
     }
-    return false;
+    return FirstArgument::other;
 }

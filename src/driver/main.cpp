@@ -1,4 +1,5 @@
-// gp32conv: converts one Windows bitmap into data for the GP32 console.
+// gp32conv: converts one picture, a Windows bitmap or a PNG, into data for
+// the GP32 console.
 #include "console/Console.h"
 #include "driver/RunSequence.h"
 

@@ -10,14 +10,14 @@ public:
     // The next byte, or -1 once the bytes have run out.
     int next()
     {
-        if (at_ == end_ && !refill())
+        if (at_ == end_ && refill())
             return -1;
         return *at_++;
     }
 
 protected:
-    // Points at_ and end_ at the next block; false when there is none.
-    virtual bool refill() = 0;
+    // Points at_ and end_ at the next block; true when there is none.
+    [[nodiscard]] virtual bool refill() = 0;
 
     const std::uint8_t* at_ = nullptr;
     const std::uint8_t* end_ = nullptr;

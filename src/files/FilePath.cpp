@@ -52,15 +52,8 @@ ResolvedName::Kind kindOf(unsigned mode)
 }
 #endif
 
-}  // namespace
-
-#ifdef _WIN32
-
-// Links are rare on Windows and replacing one replaces the link itself, so
-// the name is taken as it stands. Opened without any access, a name tells
-// what it is without being touched: a disk file or folder, or a device such
-// as NUL or CON.
-bool resolveName(const char* name, ResolvedName& resolved, int& error)
+// The name as given is where resolving starts. True when it cannot be one.
+[[nodiscard]] bool takeName(const char* name, ResolvedName& resolved, int& error)
 {
     std::size_t length = 0;
     if (name[0] == '\0') {
@@ -71,6 +64,21 @@ bool resolveName(const char* name, ResolvedName& resolved, int& error)
         error = ENAMETOOLONG;
         return true;
     }
+    return false;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+// Links are rare on Windows and replacing one replaces the link itself, so
+// the name is taken as it stands. Opened without any access, a name tells
+// what it is without being touched: a disk file or folder, or a device such
+// as NUL or CON.
+bool resolveName(const char* name, ResolvedName& resolved, int& error)
+{
+    if (takeName(name, resolved, error))
+        return true;
     resolved.entryStart = entryStartOf(resolved.path);
     const HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -97,15 +105,8 @@ bool resolveName(const char* name, ResolvedName& resolved, int& error)
 {
     // As many links as the system itself follows before it gives up.
     constexpr int mostLinks = 40;
-    std::size_t length = 0;
-    if (name[0] == '\0') {
-        error = ENOENT;
+    if (takeName(name, resolved, error))
         return true;
-    }
-    if (append(resolved.path, length, name)) {
-        error = ENAMETOOLONG;
-        return true;
-    }
     for (int links = 0; links <= mostLinks; ++links) {
         resolved.entryStart = entryStartOf(resolved.path);
         struct stat info;

@@ -36,4 +36,9 @@ private:
 // Runs work(context), which reads a mapping. True when the mapping failed
 // under it (the file was cut short): `work` was then stopped part way, and
 // whatever it wrote is to be dropped.
+//
+// `work` is left by siglongjmp when that happens: nothing on its stack is
+// unwound. It must hold no object with a destructor (no owned memory, no
+// lock, no open file) and change nothing that outlives it but plain bytes
+// the caller drops; everything it needs is made before and freed after.
 [[nodiscard]] bool readMapped(void (*work)(void*), void* context);

@@ -13,16 +13,16 @@ SourceByteStream::SourceByteStream(SourceFile& source, std::uint64_t offset) : s
 bool SourceByteStream::refill()
 {
     if (failed_ || offset_ >= source_.size())
-        return false;
+        return true;
     std::size_t got = 0;
     if (source_.readAt(offset_, block_, blockBytes, got)) {
         failed_ = true;
-        return false;
+        return true;
     }
     if (got == 0)
-        return false;  // the file shrank since it was opened
+        return true;  // the file shrank since it was opened
     offset_ += got;
     at_ = block_;
     end_ = block_ + got;
-    return true;
+    return false;
 }

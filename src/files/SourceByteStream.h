@@ -15,7 +15,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    bool refill() override;
+    [[nodiscard]] bool refill() override;
 
     static constexpr std::size_t blockBytes = std::size_t{64} << 10;
 

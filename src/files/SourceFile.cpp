@@ -23,30 +23,31 @@ int seekTo(std::FILE* file, std::uint64_t offset)
 #endif
 }
 
-// A file that can be read where its bytes lie. Files that call themselves
-// empty are read as streams: those of /proc and /sys have contents all the
-// same, and a truly empty file gives no bytes either way.
-bool isSeekableFile(std::FILE* file, std::uint64_t& size)
+// True when the source must be read as a stream rather than where its bytes
+// lie; otherwise `size` is its length. Files that call themselves empty are
+// read as streams: those of /proc and /sys have contents all the same, and
+// a truly empty file gives no bytes either way.
+[[nodiscard]] bool readAsStream(std::FILE* file, std::uint64_t& size)
 {
 #if defined(_WIN32)
     struct _stat64 info;
     if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG)
-        return false;
+        return true;
 #else
     struct stat info;
     if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
+        return true;
 #endif
     if (info.st_size <= 0)
-        return false;
+        return true;
     size = static_cast<std::uint64_t>(info.st_size);
-    return true;
+    return false;
 }
 
 // fread, again after a signal broke in (a signal handler installed without
 // SA_RESTART makes the read fail with EINTR). True when the system failed
 // the read; `got` counts the bytes read before it.
-bool readFully(std::FILE* file, std::uint8_t* into, std::size_t count, std::size_t& got)
+[[nodiscard]] bool readFully(std::FILE* file, std::uint8_t* into, std::size_t count, std::size_t& got)
 {
     got = 0;
     while (got < count) {
@@ -105,7 +106,7 @@ SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLi
     error_ = 0;
     if (!file_)
         return OpenResult::cannotOpen;
-    if (isSeekableFile(file_.get(), size_))
+    if (!readAsStream(file_.get(), size_))
         return OpenResult::opened;
     const OpenResult result = readWholeStream(streamLimit);
     file_.reset();

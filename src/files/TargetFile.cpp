@@ -96,7 +96,7 @@ int errnoOf(DWORD error)
     }
 }
 
-bool folderIsMissing(const char* probe, int& error)
+[[nodiscard]] bool folderIsMissing(const char* probe, int& error)
 {
     const DWORD attributes = GetFileAttributesA(probe);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -110,29 +110,29 @@ bool folderIsMissing(const char* probe, int& error)
     return false;
 }
 
-bool mayWrite(const char* path, int& error)
+[[nodiscard]] bool cannotWrite(const char* path, int& error)
 {
     if (_access(path, 2) == 0)
-        return true;
+        return false;
     error = errno;
-    return false;
+    return true;
 }
 
-bool mayOpenForWriting(const char* path, int& error)
+[[nodiscard]] bool cannotOpenForWriting(const char* path, int& error)
 {
-    return mayWrite(path, error);
+    return cannotWrite(path, error);
 }
 
 // Windows folders say nothing of who may add to them short of their access
 // lists; a read-only attribute on a folder means nothing there either.
-bool mayCreateIn(const char* /*folder*/, int& /*error*/)
+[[nodiscard]] bool cannotCreateIn(const char* /*folder*/, int& /*error*/)
 {
-    return true;
+    return false;
 }
 
 #else
 
-bool folderIsMissing(const char* probe, int& error)
+[[nodiscard]] bool folderIsMissing(const char* probe, int& error)
 {
     struct stat info;
     if (stat(probe, &info) != 0) {
@@ -149,33 +149,33 @@ bool folderIsMissing(const char* probe, int& error)
 // Opening for writing, without truncating, is the test the old in-place
 // write made: a file the user may not write is not replaced behind its
 // permissions' back.
-bool mayWrite(const char* path, int& error)
+[[nodiscard]] bool cannotWrite(const char* path, int& error)
 {
     const int probe = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (probe < 0) {
         error = errno;
-        return false;
+        return true;
     }
     ::close(probe);
-    return true;
+    return false;
 }
 
 // A device or a FIFO, asked about without opening it: a FIFO that nobody
 // reads yet would hold the run up.
-bool mayOpenForWriting(const char* path, int& error)
+[[nodiscard]] bool cannotOpenForWriting(const char* path, int& error)
 {
     if (access(path, W_OK) == 0)
-        return true;
+        return false;
     error = errno;
-    return false;
+    return true;
 }
 
-bool mayCreateIn(const char* folder, int& error)
+[[nodiscard]] bool cannotCreateIn(const char* folder, int& error)
 {
     if (access(folder, W_OK | X_OK) == 0)
-        return true;
+        return false;
     error = errno;
-    return false;
+    return true;
 }
 
 // The new file takes the owner and permissions of the one it replaces, as
@@ -208,7 +208,7 @@ void takeOverPermissions(int descriptor, const char* replaced)
     case ResolvedName::Kind::other:
         return false;
     case ResolvedName::Kind::regularFile:
-        return !mayWrite(target.path, error);
+        return cannotWrite(target.path, error);
     case ResolvedName::Kind::missing:
         break;
     }
@@ -253,21 +253,21 @@ bool targetCannotBeMade(const char* name, int& error)
     char folder[longestPathBytes];
     switch (target.kind) {
     case ResolvedName::Kind::other:
-        return !mayOpenForWriting(target.path, error);
+        return cannotOpenForWriting(target.path, error);
     case ResolvedName::Kind::missing:
         // The temporary file is made in the target's folder.
         if (nameInFolder(target, ".", "", folder)) {
             error = ENAMETOOLONG;
             return true;
         }
-        return !mayCreateIn(folder, error);
+        return cannotCreateIn(folder, error);
     case ResolvedName::Kind::regularFile:
         // Replaced by a temporary file made in its folder.
         if (nameInFolder(target, ".", "", folder)) {
             error = ENAMETOOLONG;
             return true;
         }
-        return !mayCreateIn(folder, error);
+        return cannotCreateIn(folder, error);
     case ResolvedName::Kind::folder:
         break;
     }

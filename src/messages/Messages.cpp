@@ -12,10 +12,14 @@
 namespace messages {
 namespace {
 
+bool notesShown = true;
+
 void report(Kind kind, const char* format, ...) GP32CONV_PRINTF_LIKE(2, 3);
 
-void report(Kind /*kind*/, const char* format, ...)
+void report(Kind kind, const char* format, ...)
 {
+    if (kind != Kind::error && !notesShown)
+        return;
     va_list arguments;
     va_start(arguments, format);
     sayList(format, arguments);
@@ -23,6 +27,11 @@ void report(Kind /*kind*/, const char* format, ...)
 }
 
 }  // namespace
+
+void showNotes(bool shown)
+{
+    notesShown = shown;
+}
 
 void strayArgument(const char* argument)
 {
@@ -42,6 +51,11 @@ void unknownPaletteType(char letter, const char* type)
 void valueMissing(char letter)
 {
     report(Kind::error, "ERREUR : Flag -%c sans valeur.\n", letter);
+}
+
+void longValueMissing(const char* option)
+{
+    report(Kind::error, "ERREUR : Flag %s sans valeur.\n", option);
 }
 
 void sourceNotNamed()
@@ -67,6 +81,23 @@ void sameFile(const char* output, const char* other)
 void isStandardOutput(const char* output)
 {
     report(Kind::error, "ERREUR : '%s' est la sortie standard, o\xF9 vont aussi les messages.\n", output);
+}
+
+// The notes name the options in the forms the manual gives them, whatever
+// case was typed.
+void runLengthWithoutIndices()
+{
+    report(Kind::notice, "INFO : -r sans -8 : ignor\xE9.\n");
+}
+
+void paletteFileWithoutIndices()
+{
+    report(Kind::notice, "INFO : -pgp32 sans -8 : ignor\xE9.\n");
+}
+
+void arrayNameWithIndices()
+{
+    report(Kind::notice, "INFO : -t avec -8 : ignor\xE9.\n");
 }
 
 void sourceCannotOpen(const char* path)

@@ -13,16 +13,26 @@ namespace messages {
 // in English what the run is doing.
 enum class Kind { error, notice, progress };
 
+// Whether notices and progress notes are printed (--quiet: errors only). On
+// until told otherwise; each run of the converter says which.
+void showNotes(bool shown);
+
 // The command line.
 void strayArgument(const char* argument);
 void unknownFlag(char letter);  // a lone "-" has the letter '\0', printed as that byte
 void unknownPaletteType(char letter, const char* type);
 void valueMissing(char letter);
+void longValueMissing(const char* option);  // the option as typed
 void sourceNotNamed();  // no line end, as it always was
 void targetNotNamed();  // no line end
 void notACIdentifier(const char* name);
 void sameFile(const char* output, const char* other);
 void isStandardOutput(const char* output);
+
+// Options that do nothing in the run asked for.
+void runLengthWithoutIndices();
+void paletteFileWithoutIndices();
+void arrayNameWithIndices();
 
 // The source.
 void sourceCannotOpen(const char* path);

@@ -29,7 +29,7 @@ static_assert(sizeof(PaletteEntry) == 4, "palette entries are read as they are s
 
 // The channels of 16-bit words. Masks that lie beyond the end of the file
 // count as 0.
-bool readWordChannels(SourceFile& source, const BitmapHeader& header, const char* path, WordChannels& channels)
+[[nodiscard]] bool readWordChannels(SourceFile& source, const BitmapHeader& header, const char* path, WordChannels& channels)
 {
     if (header.compression == uncompressed) {
         channels = WordChannels::fiveFiveFive();
@@ -47,7 +47,7 @@ bool readWordChannels(SourceFile& source, const BitmapHeader& header, const char
     return false;
 }
 
-bool readRunLengthRows(SourceFile& source, const BitmapHeader& header, const char* path, Picture& picture)
+[[nodiscard]] bool readRunLengthRows(SourceFile& source, const BitmapHeader& header, const char* path, Picture& picture)
 {
     std::memset(picture.pixels.data(), 0, picture.pixels.size());  // pixels never painted are index 0
     SourceByteStream stream(source, header.dataOffset);
@@ -68,7 +68,7 @@ bool readRunLengthRows(SourceFile& source, const BitmapHeader& header, const cha
 
 // All 1024 bytes after the information header, whatever the colour count:
 // the console's palette has 256 slots. What the file does not hold is 0.
-bool readPalette(SourceFile& source, const BitmapHeader& header, const char* path, Picture& picture)
+[[nodiscard]] bool readPalette(SourceFile& source, const BitmapHeader& header, const char* path, Picture& picture)
 {
     messages::readingPalette();
     picture.palette.reset(new (std::nothrow) PaletteEntry[paletteEntryCount]());  // zeroed

@@ -20,7 +20,7 @@ std::int32_t bigEndianS32(const std::uint8_t* bytes)
 
 // A PNG stream too long to hold whole: its size as its header gives it
 // (width and height at offsets 16 and 20 of the first chunk).
-bool refuseLongPngStream(SourceFile& source, const char* path)
+[[nodiscard]] bool refuseLongPngStream(SourceFile& source, const char* path)
 {
     std::uint8_t header[24] = {};
     std::size_t got = 0;

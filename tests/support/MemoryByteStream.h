@@ -17,5 +17,5 @@ public:
     }
 
 private:
-    bool refill() override { return false; }
+    bool refill() override { return true; }
 };

@@ -18,14 +18,14 @@ constexpr std::size_t headerBytes = fileHeaderBytes + infoHeaderBytes;
 constexpr std::size_t paletteBytes = 256 * 4;
 
 // The caller's size check, once more where the header fields are filled,
-// so that none of them can wrap.
-bool fitsInHeaders(const char* path, std::int32_t width, std::int32_t height, unsigned bitsPerPixel)
+// so that none of them can wrap; true after the complaint when they would.
+[[nodiscard]] bool refuseOverHeaders(const char* path, std::int32_t width, std::int32_t height, unsigned bitsPerPixel)
 {
     if (width >= 0 && height >= 0 &&
         storedPixelBytes(std::uint64_t(width), std::uint64_t(height), bitsPerPixel) <= largestPixelDataBytes)
-        return true;
+        return false;
     complain("'%s' would be too large a bitmap (%dx%d)", path, int(width), int(height));
-    return false;
+    return true;
 }
 
 void writeHeaders(BufferedFile& out, std::int32_t width, std::int32_t height, unsigned bitsPerPixel)
@@ -52,7 +52,7 @@ void writeHeaders(BufferedFile& out, std::int32_t width, std::int32_t height, un
 
 bool writeBitmap(const char* path, const RawImage& picture)
 {
-    if (!fitsInHeaders(path, picture.width, picture.height, 32))
+    if (refuseOverHeaders(path, picture.width, picture.height, 32))
         return true;
     BufferedFile out;
     if (out.create(path, BufferedWriter::Mode::binary))
@@ -94,7 +94,7 @@ bool writeBitmap(const char* path, const RawImage& picture)
 
 bool writeBitmap(const char* path, const IndexedImage& picture)
 {
-    if (!fitsInHeaders(path, picture.width, picture.height, 8))
+    if (refuseOverHeaders(path, picture.width, picture.height, 8))
         return true;
     BufferedFile out;
     if (out.create(path, BufferedWriter::Mode::binary))

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/PictureLimits.h"
+
 // Pixel data above this many bytes is refused: the bitmap's size fields are
-// 32 bits wide, and many readers take them as signed.
-constexpr std::uint64_t largestPixelDataBytes = 0x7FFFFFFF;
+// 32 bits wide, and many readers take them as signed. It is the converter's
+// own limit, so that whatever the viewer writes the converter reads back.
+constexpr std::uint64_t largestPixelDataBytes = largestPictureBytes;
 
 // The bytes of pixel data a bitmap of this size stores, fill bytes included.
 constexpr std::uint64_t storedPixelBytes(std::uint64_t width, std::uint64_t height, unsigned bitsPerPixel)
@@ -33,5 +36,5 @@ struct IndexedImage {
 
 // Both return true on failure, after reporting it on standard error. The
 // caller keeps storedPixelBytes() within largestPixelDataBytes.
-bool writeBitmap(const char* path, const RawImage& picture);
-bool writeBitmap(const char* path, const IndexedImage& picture);
+[[nodiscard]] bool writeBitmap(const char* path, const RawImage& picture);
+[[nodiscard]] bool writeBitmap(const char* path, const IndexedImage& picture);

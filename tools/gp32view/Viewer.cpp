@@ -4,16 +4,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
 
 #include "files/SameFile.h"
+#include "files/WholeFile.h"
 #include "gp32view/PictureWriter.h"
 #include "gp32view/Complain.h"
 #include "gp32view/RunLengthDecoder.h"
 #include "gp32view/ViewerOptions.h"
-#include "gp32view/WholeFile.h"
 
 #ifndef GP32CONV_VERSION
 #error "GP32CONV_VERSION comes from the project version in CMakeLists.txt"
@@ -47,11 +48,37 @@ std::int64_t rowCount(const char* path, std::uint64_t pixels, std::int32_t width
     return std::int64_t(rows);
 }
 
+// Reads an input whole; true after the complaint when it cannot.
+[[nodiscard]] bool readInput(const char* path, std::size_t largestSize, WholeFile& file)
+{
+    WholeFileFailure problem;
+    if (!readWholeFile(path, largestSize, file, problem))
+        return false;
+    switch (problem.kind) {
+    case WholeFileFailure::Kind::cannotOpen:
+        complain("cannot open '%s': %s", path, std::strerror(problem.error));
+        break;
+    case WholeFileFailure::Kind::cannotRead:
+        complain("cannot read '%s': %s", path, std::strerror(problem.error));
+        break;
+    case WholeFileFailure::Kind::tooLarge:
+        if (problem.sizeKnown)
+            complain("'%s' is too large: %ju bytes, at most %zu", path, problem.size, largestSize);
+        else
+            complain("'%s' is too large: more than %zu bytes", path, largestSize);
+        break;
+    case WholeFileFailure::Kind::noMemory:
+        complain("not enough memory to read '%s'", path);
+        break;
+    }
+    return true;
+}
+
 int viewRaw(const ViewerOptions& options)
 {
     // Two input bytes become four in the bitmap.
     WholeFile input;
-    if (readWholeFile(options.inputName, largestPixelDataBytes / 2, input))
+    if (readInput(options.inputName, largestPixelDataBytes / 2, input))
         return failure;
     if (input.size % 2 != 0) {
         complain("'%s' holds %zu bytes, not a whole number of 16-bit GP32 words", options.inputName,
@@ -65,8 +92,9 @@ int viewRaw(const ViewerOptions& options)
     return writePicture(options.outputName, picture) ? failure : success;
 }
 
-// Decodes a run-length stream in place of the packets it was read as.
-bool decodeInPlace(const char* path, WholeFile& stream)
+// Decodes a run-length stream in place of the packets it was read as; true
+// after the complaint when it is not a whole stream.
+[[nodiscard]] bool decodeInPlace(const char* path, WholeFile& stream)
 {
     const RunLengthCheck check = checkRunLength(stream.bytes.get(), stream.size, largestPixelDataBytes);
     switch (check.problem) {
@@ -97,7 +125,7 @@ bool decodeInPlace(const char* path, WholeFile& stream)
 int viewIndexed(const ViewerOptions& options)
 {
     WholeFile palette;
-    if (readWholeFile(options.paletteName, gp32PaletteBytes, palette))
+    if (readInput(options.paletteName, gp32PaletteBytes, palette))
         return failure;
     if (palette.size != gp32PaletteBytes) {
         complain("'%s' holds %zu bytes; a GP32 palette file holds 512 (256 colours)", options.paletteName,
@@ -106,7 +134,7 @@ int viewIndexed(const ViewerOptions& options)
     }
 
     WholeFile input;
-    if (readWholeFile(options.inputName, largestPixelDataBytes, input))
+    if (readInput(options.inputName, largestPixelDataBytes, input))
         return failure;
     if (options.runLength && decodeInPlace(options.inputName, input))
         return failure;
@@ -119,7 +147,7 @@ int viewIndexed(const ViewerOptions& options)
 
 // The bitmap must not be written over what it is made from: checked before
 // anything is read, so that a refused run leaves every file as it was.
-bool outputClashes(const ViewerOptions& options)
+[[nodiscard]] bool outputClashes(const ViewerOptions& options)
 {
     for (const char* input : {options.inputName, options.paletteName}) {
         if (input != nullptr && namesOneFile(options.outputName, input)) {
