@@ -21,6 +21,12 @@ if [ $# -ne 1 ] || [ -z "$1" ]; then
 fi
 mkdir -p "$1"
 prefix=$(realpath "$1")
+stamp=$prefix/gp32conv-mingw-deps.stamp
+# PREFIX is this script's alone: a rebuild empties it.
+if [ ! -f "$stamp" ] && [ -n "$(ls -A "$prefix")" ]; then
+  echo "mingw-deps: $prefix holds files of something else: give a new or empty folder" >&2
+  exit 1
+fi
 triplet=x86_64-w64-mingw32
 mingw_root=/usr/$triplet
 
@@ -59,14 +65,16 @@ fi
 zlib_version=$(dpkg-query -W -f='${Version}' libz-mingw-w64-dev)
 compiler_version=$("$triplet-gcc-posix" -dumpversion)
 recipe=$(sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1)
-stamp=$prefix/gp32conv-mingw-deps.stamp
 wanted="recipe $recipe; $triplet-gcc-posix $compiler_version; libz-mingw-w64-dev $zlib_version"
 if [ -f "$stamp" ] && [ "$(sed -n 1p "$stamp")" = "$wanted" ] &&
   [ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/lib/libspng.a" ] && [ -f "$prefix/lib/pkgconfig/spng.pc" ]; then
   say "$prefix already holds $(sed -n 2p "$stamp"): nothing to do"
   exit 0
 fi
-rm -rf "$prefix/include" "$prefix/lib" "$prefix/src" "$stamp"
+find "$prefix" -mindepth 1 -delete
+# Marks the folder as this script's before anything is built, so that a run
+# that fails halfway leaves one that the next run takes back.
+echo "unfinished" >"$stamp"
 mkdir -p "$prefix/include" "$prefix/lib/pkgconfig" "$prefix/src"
 
 # zlib: Debian's static build, with a pkg-config file of its new place.
@@ -95,6 +103,9 @@ if ! has_source; then
   sources=/etc/apt/sources.list.d/gp32conv-deb-src.sources
   apt_update "add a deb-src entry of the deb ones to /etc/apt/sources.list.d, then apt-get update"
   if [ ! -f "$sources" ]; then
+    shopt -s nullglob
+    deb822=(/etc/apt/sources.list.d/*.sources)
+    shopt -u nullglob
     # Stanzas of the deb822 files whose types are deb alone and whose suites
     # are this release's; then one-line deb entries of it.
     awk -v codename="$codename" '
@@ -116,7 +127,7 @@ if ! has_source; then
         if (tolower($1) == "enabled:" && tolower($2) == "no") disabled = 1
       }
       END { flush() }
-    ' $(ls /etc/apt/sources.list.d/*.sources 2>/dev/null) /dev/null >"$sources.new"
+    ' "${deb822[@]}" /dev/null >"$sources.new"
     if [ -f /etc/apt/sources.list ]; then
       awk -v codename="$codename" '
         $1 == "deb" {
