@@ -7,6 +7,7 @@
 #include "driver/CommandLine.h"
 #include "driver/RunChecks.h"
 #include "driver/Usage.h"
+#include "files/RunFiles.h"
 #include "files/TargetFile.h"
 #include "gp32/CSourceWriter.h"
 #include "gp32/IndexedPicture.h"
@@ -90,7 +91,7 @@ int convert(int argc, const char* const argv[])
         messages::targetNotNamed();
         return failure;
     }
-    if (refuseBadArrayName(settings) || refuseClashingFiles(settings))
+    if (refuseBadArrayName(settings) || refuseClashingFiles(settings) || refusePlantedLinks(settings))
         return failure;
 
     Picture picture;
@@ -114,6 +115,7 @@ int convert(int argc, const char* const argv[])
 
 int runConverter(int argc, const char* const argv[])
 {
+    const RunFiles files;
     const int status = convert(argc, argv);
     std::fflush(stdout);
     return status;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "files/RunFiles.h"
+
 namespace {
 
 // 64-bit offsets everywhere: a `long` is 32 bits on Windows.
@@ -94,6 +96,8 @@ SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLi
         error_ = errno;
         return OpenResult::cannotOpen;
     }
+    // Before a pipe is read whole and closed: no output may become it.
+    runfiles::noteInput(path, file);
     return adopt(file, streamLimit);
 }
 

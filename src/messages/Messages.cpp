@@ -69,6 +69,11 @@ void isStandardOutput(const char* output)
     report(Kind::error, "ERREUR : '%s' est la sortie standard, o\xF9 vont aussi les messages.\n", output);
 }
 
+void plantedLink(const char* output)
+{
+    report(Kind::error, "ERREUR : '%s' : lien symbolique d'un autre utilisateur dans un dossier partag\xE9.\n", output);
+}
+
 void sourceCannotOpen(const char* path)
 {
     report(Kind::error, "ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
