@@ -22,7 +22,7 @@
 
 namespace {
 
-char otherCase(char c)
+[[maybe_unused]] char otherCase(char c)
 {
     if (c >= 'a' && c <= 'z')
         return char(c - 'a' + 'A');
