@@ -91,11 +91,11 @@ inline ChildOutcome runInChild(const ChildRun& run)
         close(run.extraOutputWriteEnd);
     std::string* into[3] = {&outcome.output, &outcome.errors, &outcome.extra};
     pollfd streams[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {run.extraOutput, POLLIN, 0}};
-    int open = run.extraOutput >= 0 ? 3 : 2;
-    const int count = open;
+    int openStreams = run.extraOutput >= 0 ? 3 : 2;
+    const int count = openStreams;
     bool waitingForWrite = bool(run.whileWriting);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (open > 0) {
+    while (openStreams > 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the child did not end within two minutes";
             kill(child, SIGKILL);
@@ -113,7 +113,7 @@ inline ChildOutcome runInChild(const ChildRun& run)
             } else {
                 close(streams[i].fd);
                 streams[i].fd = -1;
-                --open;
+                --openStreams;
             }
         }
         if (waitingForWrite && childIsWriting(child, run.folder)) {
