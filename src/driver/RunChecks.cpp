@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "files/SameFile.h"
+#include "files/TargetFile.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -39,6 +40,14 @@ bool isCIdentifier(const char* name)
     return true;
 }
 
+[[nodiscard]] bool refusePlantedLink(const char* output)
+{
+    if (!leadsThroughPlantedLink(output))
+        return false;
+    messages::plantedLink(output);
+    return true;
+}
+
 }  // namespace
 
 void noteIdleOptions(const RunSettings& settings)
@@ -69,4 +78,10 @@ bool refuseClashingFiles(const RunSettings& settings)
         (refuseSameFile(palette, settings.sourceName) || refuseSameFile(palette, settings.targetName)))
         return true;
     return refuseStandardOutput(settings.targetName) || (palette != nullptr && refuseStandardOutput(palette));
+}
+
+bool refusePlantedLinks(const RunSettings& settings)
+{
+    const char* palette = settings.indexedMode ? settings.paletteName : nullptr;
+    return refusePlantedLink(settings.targetName) || (palette != nullptr && refusePlantedLink(palette));
 }

@@ -7,6 +7,7 @@
 #include "driver/CommandLine.h"
 #include "driver/RunChecks.h"
 #include "driver/Usage.h"
+#include "files/RunFiles.h"
 #include "files/TargetFile.h"
 #include "gp32/CSourceWriter.h"
 #include "gp32/IndexedPicture.h"
@@ -95,7 +96,7 @@ int convert(int argc, const char* const argv[])
         return failure;
     }
     noteIdleOptions(settings);
-    if (refuseBadArrayName(settings) || refuseClashingFiles(settings))
+    if (refuseBadArrayName(settings) || refuseClashingFiles(settings) || refusePlantedLinks(settings))
         return failure;
 
     Picture picture;
@@ -119,6 +120,7 @@ int convert(int argc, const char* const argv[])
 
 int runConverter(int argc, const char* const argv[])
 {
+    const RunFiles files;
     const int status = convert(argc, argv);
     std::fflush(stdout);
     return status;

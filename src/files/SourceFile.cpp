@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "files/RunFiles.h"
+
 namespace {
 
 // 64-bit offsets everywhere: a `long` is 32 bits on Windows.
@@ -76,6 +78,7 @@ SourceFile::SourceFile(SourceFile&& other) noexcept
       memory_(std::move(other.memory_)),
       mapping_(std::move(other.mapping_)),
       size_(other.size_),
+      identity_(other.identity_),
       tooLong_(other.tooLong_),
       error_(other.error_)
 {
@@ -94,6 +97,8 @@ SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLi
         error_ = errno;
         return OpenResult::cannotOpen;
     }
+    // Before a pipe is read whole and closed: no output may become it.
+    runfiles::noteInput(path, file);
     return adopt(file, streamLimit);
 }
 
@@ -106,8 +111,13 @@ SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLi
     error_ = 0;
     if (!file_)
         return OpenResult::cannotOpen;
-    if (!readAsStream(file_.get(), size_))
+    if (!readAsStream(file_.get(), size_)) {
+        if (identityOfOpenFile(file_.get(), identity_)) {
+            error_ = errno;
+            return OpenResult::cannotRead;
+        }
         return OpenResult::opened;
+    }
     const OpenResult result = readWholeStream(streamLimit);
     file_.reset();
     return result;
@@ -154,6 +164,16 @@ SourceFile::OpenResult SourceFile::readWholeStream(std::uint64_t streamLimit)
     }
     size_ = used;
     return OpenResult::opened;
+}
+
+bool SourceFile::checkUnchanged() const
+{
+    if (!file_)
+        return false;
+    std::uint64_t size = 0;
+    FileIdentity identity;
+    return readAsStream(file_.get(), size) || size != size_ || identityOfOpenFile(file_.get(), identity) ||
+           identity != identity_;
 }
 
 bool SourceFile::readAt(std::uint64_t offset, void* into, std::size_t count, std::size_t& got)

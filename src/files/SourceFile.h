@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "files/FileIdentity.h"
 #include "files/MappedRead.h"
 
 class SourceFile {
@@ -52,6 +53,14 @@ public:
     // The mapped bytes, nullptr until mapWhole() succeeded.
     const std::uint8_t* mapped() const { return mapping_.data(); }
 
+    // Asks the system again about the file read where it lies: true when it
+    // is no longer as long as when it was opened, or no longer that file
+    // (or the system cannot tell). A read of the mapping that ran while
+    // another program cut the file finds zeros, not a fault, where the cut
+    // falls inside the last page; only this look afterwards tells. A source
+    // held in memory cannot change.
+    [[nodiscard]] bool checkUnchanged() const;
+
     bool tooLong() const { return tooLong_; }
     int lastError() const { return error_; }
 
@@ -69,6 +78,7 @@ private:
     std::unique_ptr<std::uint8_t, MemoryFree> memory_;
     MappedFile mapping_;
     std::uint64_t size_ = 0;
+    FileIdentity identity_;
     bool tooLong_ = false;
     int error_ = 0;
 };

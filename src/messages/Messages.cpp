@@ -100,6 +100,11 @@ void arrayNameWithIndices()
     report(Kind::notice, "INFO : -t avec -8 : ignor\xE9.\n");
 }
 
+void plantedLink(const char* output)
+{
+    report(Kind::error, "ERREUR : '%s' : lien symbolique d'un autre utilisateur dans un dossier partag\xE9.\n", output);
+}
+
 void sourceCannotOpen(const char* path)
 {
     report(Kind::error, "ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);

@@ -28,6 +28,7 @@ void targetNotNamed();  // no line end
 void notACIdentifier(const char* name);
 void sameFile(const char* output, const char* other);
 void isStandardOutput(const char* output);
+void plantedLink(const char* output);  // a link another user may have planted in a shared folder
 
 // Options that do nothing in the run asked for.
 void runLengthWithoutIndices();

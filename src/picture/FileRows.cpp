@@ -90,7 +90,9 @@ bool FileRows::read(void (*work)(void*), void* context)
         work(context);
         return false;
     }
-    if (readMapped(work, context)) {
+    // Any change of length fails the read, wherever the cut falls: the
+    // mapping itself cannot tell a byte that was zero from one cut away.
+    if (readMapped(work, context) || source_.checkUnchanged()) {
         messages::sourceCutShort(path_);
         return true;
     }
