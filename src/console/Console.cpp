@@ -10,6 +10,9 @@
 #include "console/Windows1252.h"
 
 #if defined(_WIN32)
+#include <atomic>
+
+#include "console/WindowsText.h"
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -54,23 +57,16 @@ void sayInUtf8(const char* format, va_list arguments)
 #if defined(_WIN32)
 
 constexpr UINT windows1252 = 1252;
-UINT savedCodePage = 0;  // 0: the code page was left alone
+// 0: the code page was left alone. Read by the console control handler too,
+// on a thread of its own.
+std::atomic<UINT> savedCodePage{0};
 
 void restoreCodePage()
 {
-    if (savedCodePage != 0) {
+    if (savedCodePage.load() != 0) {
         std::fflush(stdout);
-        SetConsoleOutputCP(savedCodePage);
-        savedCodePage = 0;
+        SetConsoleOutputCP(savedCodePage.exchange(0));
     }
-}
-
-// Ctrl+C ends the program without running main()'s destructors; the console
-// belongs to the shell and keeps its code page all the same.
-BOOL WINAPI restoreOnInterrupt(DWORD)
-{
-    restoreCodePage();
-    return FALSE;  // on to the default handling, which ends the program
 }
 
 #else
@@ -115,6 +111,11 @@ bool userLocaleIsUtf8()
 
 void sayList(const char* format, va_list arguments)
 {
+#if defined(_WIN32)
+    // Names are UTF-8 there, and take the form of where they go.
+    sayOnWindows(stdout, format, arguments);
+    return;
+#endif
     if (formatsAsUtf8)
         sayInUtf8(format, arguments);
     else
@@ -143,16 +144,21 @@ ConsoleSession::ConsoleSession()
     const UINT current = GetConsoleOutputCP();
     if (current == 0 || current == windows1252)
         return;
-    if (SetConsoleOutputCP(windows1252)) {
+    if (SetConsoleOutputCP(windows1252))
         savedCodePage = current;
-        SetConsoleCtrlHandler(restoreOnInterrupt, TRUE);
-    }
 }
 
 ConsoleSession::~ConsoleSession()
 {
     restoreCodePage();
-    SetConsoleCtrlHandler(restoreOnInterrupt, FALSE);
+}
+
+void restoreConsoleAtExit()
+{
+    // No flush: the stream may be mid-write on the thread that is ending.
+    const UINT saved = savedCodePage.exchange(0);
+    if (saved != 0)
+        SetConsoleOutputCP(saved);
 }
 
 #else
@@ -167,5 +173,7 @@ ConsoleSession::~ConsoleSession()
     std::fflush(stdout);
     formatsAsUtf8 = false;
 }
+
+void restoreConsoleAtExit() {}
 
 #endif

@@ -28,3 +28,10 @@ public:
     ConsoleSession(const ConsoleSession&) = delete;
     ConsoleSession& operator=(const ConsoleSession&) = delete;
 };
+
+// Puts back at once what a ConsoleSession changed in the console (on
+// Windows its output code page), for a program that is being ended from
+// outside (Ctrl-C, the console closed) and so runs no destructor: called by
+// the console control handler (see files/PendingTemporaries.h), on a thread
+// of its own.
+void restoreConsoleAtExit();

@@ -15,9 +15,7 @@ constexpr char32_t codePointsFrom0x80[32] = {
     0x02DC, 0x2122,    0x0161, 0x203A, 0x0153, undefined, 0x017E, 0x0178,
 };
 
-}  // namespace
-
-std::size_t windows1252ToUtf8(const char* text, std::size_t length, char* into)
+std::size_t toUtf8(const char* text, std::size_t length, char* into, bool exactly)
 {
     char* out = into;
     for (std::size_t i = 0; i < length; ++i) {
@@ -26,7 +24,8 @@ std::size_t windows1252ToUtf8(const char* text, std::size_t length, char* into)
             *out++ = static_cast<char>(byte);
             continue;
         }
-        const char32_t code = byte < 0xA0 ? codePointsFrom0x80[byte - 0x80] : char32_t{byte};
+        const char32_t code = exactly ? windows1252CodePoint(byte)
+                                      : byte < 0xA0 ? codePointsFrom0x80[byte - 0x80] : char32_t{byte};
         if (code < 0x800) {
             *out++ = static_cast<char>(0xC0 | code >> 6);
             *out++ = static_cast<char>(0x80 | (code & 0x3F));
@@ -37,4 +36,34 @@ std::size_t windows1252ToUtf8(const char* text, std::size_t length, char* into)
         }
     }
     return static_cast<std::size_t>(out - into);
+}
+
+}  // namespace
+
+std::size_t windows1252ToUtf8(const char* text, std::size_t length, char* into)
+{
+    return toUtf8(text, length, into, false);
+}
+
+std::size_t windows1252ToUtf8Exactly(const char* text, std::size_t length, char* into)
+{
+    return toUtf8(text, length, into, true);
+}
+
+char32_t windows1252CodePoint(std::uint8_t byte)
+{
+    if (byte < 0x80 || byte >= 0xA0)
+        return byte;
+    const char32_t code = codePointsFrom0x80[byte - 0x80];
+    return code == undefined ? char32_t{byte} : code;
+}
+
+int windows1252ByteOf(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return static_cast<int>(code);
+    for (int i = 0; i < 32; ++i)
+        if (windows1252CodePoint(static_cast<std::uint8_t>(0x80 + i)) == code)
+            return 0x80 + i;
+    return -1;
 }

@@ -3,6 +3,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include "files/WideName.h"
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +28,11 @@ namespace {
 
 bool identityOfName(const char* path, FileIdentity& identity)
 {
+    const WideName wide(path);
+    if (wide.failed())
+        return true;
     // Opened without any access, a name tells what it is without being touched.
-    const HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const HANDLE handle = CreateFileW(wide.get(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return true;

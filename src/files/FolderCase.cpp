@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "console/Utf8.h"
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,17 +65,26 @@ bool entriesMatchFolded(const char* first, const char* second)
 {
     const std::size_t firstLength = lengthAsLookedUp(first);
     const std::size_t secondLength = lengthAsLookedUp(second);
-    // Names are in the ANSI code page; the system compares them as UTF-16,
-    // letter case folded by its own table.
-    wchar_t wideFirst[longestPathBytes];
-    wchar_t wideSecond[longestPathBytes];
-    const int firstWide = firstLength == 0 ? 0
-                                           : MultiByteToWideChar(CP_ACP, 0, first, int(firstLength), wideFirst,
-                                                                 int(longestPathBytes));
-    const int secondWide = secondLength == 0 ? 0
-                                             : MultiByteToWideChar(CP_ACP, 0, second, int(secondLength), wideSecond,
-                                                                   int(longestPathBytes));
-    if ((firstLength > 0 && firstWide == 0) || (secondLength > 0 && secondWide == 0)) {
+    // The system compares names as UTF-16, letter case folded by its own
+    // table.
+    char copy[longestPathBytes];
+    char16_t wideFirst[longestPathBytes];
+    char16_t wideSecond[longestPathBytes];
+    const auto widen = [&](const char* name, std::size_t length, char16_t* into) {
+        if (length >= longestPathBytes)
+            return -1;
+        std::memcpy(copy, name, length);
+        copy[length] = '\0';
+        if (utf8ToUtf16(copy, into, longestPathBytes))
+            return -1;
+        int units = 0;
+        while (into[units] != u'\0')
+            ++units;
+        return units;
+    };
+    const int firstWide = widen(first, firstLength, wideFirst);
+    const int secondWide = widen(second, secondLength, wideSecond);
+    if (firstWide < 0 || secondWide < 0) {
         if (firstLength != secondLength)
             return false;
         for (std::size_t i = 0; i < firstLength; ++i)
@@ -81,7 +92,8 @@ bool entriesMatchFolded(const char* first, const char* second)
                 return false;
         return true;
     }
-    return CompareStringOrdinal(wideFirst, firstWide, wideSecond, secondWide, TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(wideFirst), firstWide,
+                                reinterpret_cast<const wchar_t*>(wideSecond), secondWide, TRUE) == CSTR_EQUAL;
 }
 
 bool listedAsOneEntry(const char* /*folder*/, const char* /*first*/, const char* /*second*/)

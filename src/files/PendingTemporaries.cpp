@@ -1,6 +1,6 @@
-// Only async-signal-safe calls happen in the handler: it reads the table,
-// removes the files, puts back what the signal did before and raises it
-// again.
+// Only async-signal-safe calls happen in the POSIX handler: it reads the
+// table, removes the files, puts back what the signal did before and raises
+// it again.
 #include "files/PendingTemporaries.h"
 
 #include <atomic>
@@ -8,10 +8,15 @@
 #include <csignal>
 #include <cstring>
 
+#include "console/Console.h"
 #include "files/FilePath.h"
 
 #ifdef _WIN32
+#include <cwchar>
+
 #include <windows.h>
+
+#include "files/WideName.h"
 #else
 #include <unistd.h>
 #endif
@@ -20,25 +25,15 @@ namespace pending {
 namespace {
 
 volatile std::sig_atomic_t armed[slotCount];
-char names[slotCount][longestPathBytes];
 
 #ifdef _WIN32
 
-// The console's Ctrl-C and Ctrl-Break arrive on a thread of their own; the
-// temporary file was opened with FILE_SHARE_DELETE, so it can be removed
-// while the main thread still writes to it.
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGBREAK};
-using Handler = void (*)(int);
-Handler previous[3];
-
-void removeAndDie(int signal)
-{
-    for (int slot = 0; slot < slotCount; ++slot)
-        if (armed[slot])
-            DeleteFileA(names[slot]);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
+// Windows names, kept in the form the system takes, so that the handler
+// only has to remove them.
+wchar_t wideNames[slotCount][longestPathBytes];
+SRWLOCK tableLock = SRWLOCK_INIT;
+// Set by the handler: the run is ending, and no file is to be made any more.
+bool ending = false;
 
 #else
 
@@ -50,6 +45,7 @@ constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,   
                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 constexpr std::size_t endingCount = sizeof endingSignals / sizeof endingSignals[0];
 struct sigaction previous[endingCount];
+char names[slotCount][longestPathBytes];
 
 extern "C" void removeAndDie(int signal)
 {
@@ -83,20 +79,53 @@ bool watching = false;
 
 #ifdef _WIN32
 
+BOOL WINAPI endRun(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        break;
+    default:
+        return FALSE;
+    }
+    // A file still open on the main thread was opened shared for deletion:
+    // it goes once that thread's handle closes, as the process ends.
+    AcquireSRWLockExclusive(&tableLock);
+    ending = true;
+    for (int slot = 0; slot < slotCount; ++slot)
+        if (armed[slot])
+            DeleteFileW(wideNames[slot]);
+    ReleaseSRWLockExclusive(&tableLock);
+    restoreConsoleAtExit();
+    return FALSE;  // on to the next handler, and at last the system's, which ends the run
+}
+
 void watchSignals()
 {
     if (watching)
         return;
     watching = true;
-    for (std::size_t i = 0; i < sizeof endingSignals / sizeof endingSignals[0]; ++i) {
-        previous[i] = std::signal(endingSignals[i], removeAndDie);
-        if (previous[i] == SIG_IGN)
-            std::signal(endingSignals[i], SIG_IGN);
-    }
+    // The runtime installs its console handler with the first signal() call
+    // for SIGINT or SIGBREAK (some runtimes as they start); each disposition
+    // is put back as it was.
+    std::signal(SIGINT, std::signal(SIGINT, SIG_DFL));
+    std::signal(SIGBREAK, std::signal(SIGBREAK, SIG_DFL));
+    // Handlers run last installed first.
+    SetConsoleCtrlHandler(endRun, TRUE);
 }
 
-SignalHold::SignalHold() {}
-SignalHold::~SignalHold() {}
+Hold::Hold()
+{
+    AcquireSRWLockExclusive(&tableLock);
+}
+
+Hold::~Hold()
+{
+    ReleaseSRWLockExclusive(&tableLock);
+}
 
 #else
 
@@ -120,13 +149,13 @@ void watchSignals()
     }
 }
 
-SignalHold::SignalHold()
+Hold::Hold()
 {
     const sigset_t set = endingSet();
     sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 
-SignalHold::~SignalHold()
+Hold::~Hold()
 {
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
@@ -138,10 +167,21 @@ int add(const char* name)
     const std::size_t length = std::strlen(name);
     if (length >= longestPathBytes)
         return -1;
+#ifdef _WIN32
+    if (ending)
+        return -1;
+    const WideName wide(name);
+    if (wide.failed())
+        return -1;
+#endif
     for (int slot = 0; slot < slotCount; ++slot) {
         if (armed[slot])
             continue;
+#ifdef _WIN32
+        std::wcscpy(wideNames[slot], wide.get());
+#else
         std::memcpy(names[slot], name, length + 1);
+#endif
         std::atomic_signal_fence(std::memory_order_seq_cst);
         armed[slot] = 1;
         return slot;

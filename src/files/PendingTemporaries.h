@@ -1,16 +1,22 @@
 // The temporary files being written and not yet renamed into place, in a
-// fixed table that a signal handler may read: a run ended by a signal
-// (SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
-// SIGXCPU, SIGVTALRM, SIGPROF: every one whose default action ends the
-// process and that can be caught) removes them, then ends the way that
-// signal ends it, so that an interrupted output leaves nothing behind. An
-// unnamed temporary file (see TargetFile.h) is in the table only for the
-// moment it bears a name.
+// fixed table that the handler of a run's end may read, so that an
+// interrupted output leaves nothing behind. On POSIX systems that handler is
+// a signal handler: a run ended by a signal (SIGHUP, SIGINT, SIGQUIT,
+// SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF:
+// every one whose default action ends the process and that can be caught)
+// removes them, then ends the way that signal ends it. On Windows it is the
+// console control handler: Ctrl-C, Ctrl-Break, the console closed, the user
+// logging off or the system shutting down remove them and put the console's
+// code page back (see console/Console.h), then the run ends as the system
+// ends it. An unnamed temporary file (see TargetFile.h) is in the table only
+// for the moment it bears a name.
 #pragma once
 
 #include <cstddef>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #endif
 
@@ -19,20 +25,27 @@ namespace pending {
 // A run writes its outputs one after another; a few slots are plenty.
 constexpr int slotCount = 4;
 
-// Installs the handlers on first use, and ignores SIGXFSZ so that a file
-// size limit fails a write instead of killing the run. A signal that the
-// caller of the program chose to ignore stays ignored.
+// Installs the handler on first use: each program does at its start (see
+// program/ProgramMain.h), and the first temporary file of any caller does.
+// On POSIX systems SIGXFSZ is ignored too, so that a file size limit fails
+// a write instead of killing the run, and a signal that the caller of the
+// program chose to ignore stays ignored. On Windows the handler comes after
+// the C runtime's own console handler, and so runs before it: the runtime's
+// handling of Ctrl-C (its SIGINT) ends the program, and would do so before
+// anything was removed.
 void watchSignals();
 
-// Keeps the ending signals waiting while it lives, so that the table and
-// the disk agree whenever a handler runs: a file made is in the table, a
-// file renamed or removed is out of it.
-class SignalHold {
+// Keeps the table and the disk in agreement whenever the handler looks,
+// while it lives: a file made is in the table, a file renamed or removed is
+// out of it. On POSIX systems the ending signals wait meanwhile; on Windows,
+// where the console control handler runs on a thread of its own, the
+// handler waits for a lock that this holds.
+class Hold {
 public:
-    SignalHold();
-    ~SignalHold();
-    SignalHold(const SignalHold&) = delete;
-    SignalHold& operator=(const SignalHold&) = delete;
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
 
 private:
 #ifndef _WIN32
@@ -41,10 +54,17 @@ private:
 };
 
 // Enters `name` in a free slot and returns the slot, or -1 when every slot
-// is taken or the name is too long to keep.
+// is taken, the name is too long to keep, or (on Windows) the run is ending
+// already, when the caller removes its file at once.
 int add(const char* name);
 
 // Takes a slot out of the table, once its file is renamed or removed.
 void release(int slot);
+
+#ifdef _WIN32
+// The console control handler itself, which the system calls on a thread of
+// its own; it returns FALSE, so that the system then ends the run.
+BOOL WINAPI endRun(DWORD event);
+#endif
 
 }  // namespace pending

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "files/RunFiles.h"
+#include "files/WideName.h"
 
 namespace {
 
@@ -68,6 +69,24 @@ constexpr std::size_t firstStreamChunk = std::size_t{1} << 20;
 
 }  // namespace
 
+std::FILE* openForReading(const char* path)
+{
+#if defined(_WIN32)
+    const WideName wide(path);
+    if (wide.failed()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return _wfopen(wide.get(), L"rb");
+#else
+    return std::fopen(path, "rb");
+#endif
+}
+
+namespace {
+
+}  // namespace
+
 void SourceFile::MemoryFree::operator()(std::uint8_t* bytes) const
 {
     std::free(bytes);
@@ -92,7 +111,7 @@ SourceFile::~SourceFile() = default;
 SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLimit)
 {
     errno = 0;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = openForReading(path);
     if (file == nullptr) {
         error_ = errno;
         return OpenResult::cannotOpen;

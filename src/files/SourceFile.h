@@ -12,6 +12,11 @@
 #include "files/FileIdentity.h"
 #include "files/MappedRead.h"
 
+// Opens `path` for reading in binary, as fopen(path, "rb") does (on Windows
+// through its UTF-16 name: see WideName.h); nullptr with errno set when it
+// cannot.
+std::FILE* openForReading(const char* path);
+
 class SourceFile {
 public:
     enum class OpenResult { opened, cannotOpen, cannotRead, streamTooLong };

@@ -15,6 +15,8 @@
 #include <io.h>
 #include <process.h>
 #include <windows.h>
+
+#include "files/WideName.h"
 #else
 #include <unistd.h>
 #endif
@@ -103,7 +105,8 @@ int errnoOf(DWORD error)
 
 [[nodiscard]] bool folderIsMissing(const char* probe, int& error)
 {
-    const DWORD attributes = GetFileAttributesA(probe);
+    const WideName wide(probe);
+    const DWORD attributes = wide.failed() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.get());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         error = errnoOf(GetLastError());
         return true;
@@ -117,10 +120,25 @@ int errnoOf(DWORD error)
 
 [[nodiscard]] bool cannotWrite(const char* path, int& error)
 {
-    if (_access(path, 2) == 0)
+    const WideName wide(path);
+    if (wide.failed()) {
+        error = ENOENT;
+        return true;
+    }
+    if (_waccess(wide.get(), 2) == 0)
         return false;
     error = errno;
     return true;
+}
+
+std::FILE* openDirectly(const char* name, TargetFile::Mode mode)
+{
+    const WideName wide(name);
+    if (wide.failed()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return _wfopen(wide.get(), mode == TargetFile::Mode::text ? L"w" : L"wb");
 }
 
 [[nodiscard]] bool cannotOpenForWriting(const char* path, int& error)
@@ -181,6 +199,11 @@ int errnoOf(DWORD error)
         return false;
     error = errno;
     return true;
+}
+
+std::FILE* openDirectly(const char* name, TargetFile::Mode mode)
+{
+    return std::fopen(name, mode == TargetFile::Mode::text ? "w" : "wb");
 }
 
 // The new file takes the owner and permissions of the one it replaces, as
@@ -246,7 +269,7 @@ bool TargetFile::open(const char* name, Mode mode, int& error)
         // A device, a FIFO, a descriptor's own name: there is nothing to
         // put in its place.
         errno = 0;
-        file_ = std::fopen(name, mode == Mode::text ? "w" : "wb");
+        file_ = openDirectly(name, mode);
         if (file_ == nullptr) {
             error = errno != 0 ? errno : EIO;
             return true;
@@ -321,17 +344,19 @@ bool TargetFile::openTemporary(Mode mode, int& error)
         }
         int failure = 0;
         {
-            const pending::SignalHold hold;
+            const pending::Hold hold;
 #ifdef _WIN32
-            // Shared for deletion, so that the signal handler can remove it
-            // while it is open.
-            const HANDLE handle = CreateFileA(temporary_, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            // Shared for deletion, so that the console control handler can
+            // remove it while it is open.
+            const WideName wide(temporary_);
+            const HANDLE handle = wide.failed() ? INVALID_HANDLE_VALUE
+                                                : CreateFileW(wide.get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle == INVALID_HANDLE_VALUE) {
-                failure = errnoOf(GetLastError());
+                failure = wide.failed() ? ENOENT : errnoOf(GetLastError());
             } else if ((slot_ = pending::add(temporary_)) < 0) {
                 CloseHandle(handle);
-                DeleteFileA(temporary_);
+                DeleteFileW(wide.get());
                 failure = EMFILE;
             } else {
                 const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle),
@@ -466,7 +491,7 @@ bool TargetFile::finishUnnamed(int& error)
     }
     int failure = 0;
     {
-        const pending::SignalHold hold;
+        const pending::Hold hold;
         failure = nameUnnamed(kept);
         if (failure == 0) {
             if (std::rename(temporary_, target_.path) != 0) {
@@ -527,12 +552,16 @@ bool TargetFile::finish(int& error)
     }
     int renameError = 0;
     {
-        const pending::SignalHold hold;
+        const pending::Hold hold;
 #ifdef _WIN32
         // rename() does not replace an existing file there.
-        if (!MoveFileExA(temporary_, target_.path, MOVEFILE_REPLACE_EXISTING)) {
+        const WideName from(temporary_);
+        const WideName to(target_.path);
+        if (from.failed() || to.failed()) {
+            renameError = ENOENT;
+        } else if (!MoveFileExW(from.get(), to.get(), MOVEFILE_REPLACE_EXISTING)) {
             renameError = errnoOf(GetLastError());
-            DeleteFileA(temporary_);
+            DeleteFileW(from.get());
         }
 #else
         if (std::rename(temporary_, target_.path) != 0) {
@@ -567,9 +596,11 @@ void TargetFile::discard()
 
 void TargetFile::removeTemporary()
 {
-    const pending::SignalHold hold;
+    const pending::Hold hold;
 #ifdef _WIN32
-    DeleteFileA(temporary_);
+    const WideName wide(temporary_);
+    if (!wide.failed())
+        DeleteFileW(wide.get());
 #else
     unlink(temporary_);
 #endif

@@ -8,6 +8,12 @@
 #include <filesystem>
 
 #include "files/RunFiles.h"
+#include "files/SourceFile.h"
+
+#ifdef _WIN32
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
 
 namespace {
 
@@ -40,7 +46,7 @@ bool fail(WholeFileFailure& failure, WholeFileFailure::Kind kind, int error = 0)
 bool readWholeFile(const char* path, std::size_t largestSize, WholeFile& file, WholeFileFailure& failure)
 {
     failure = WholeFileFailure{};
-    std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> stream(openForReading(path));
     if (!stream)
         return fail(failure, WholeFileFailure::Kind::cannotOpen, errno);
     runfiles::noteInput(path, stream.get());
@@ -48,7 +54,17 @@ bool readWholeFile(const char* path, std::size_t largestSize, WholeFile& file, W
     // One byte beyond the expected length, so that a single read both takes
     // the whole file and sees its end.
     std::error_code error;
+#ifdef _WIN32
+    // std::filesystem would read a narrow name in the "ANSI" code page; the
+    // open file tells its length itself.
+    struct _stat64 info;
+    const bool regular = _fstat64(_fileno(stream.get()), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+    if (!regular)
+        error = std::make_error_code(std::errc::not_supported);
+    const std::uintmax_t knownSize = regular ? std::uintmax_t(info.st_size) : 0;
+#else
     const std::uintmax_t knownSize = std::filesystem::file_size(path, error);
+#endif
     if (!error && knownSize > largestSize) {
         failure.sizeKnown = true;
         failure.size = knownSize;

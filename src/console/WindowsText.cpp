@@ -1,0 +1,126 @@
+#include "console/WindowsText.h"
+
+#if defined(_WIN32)
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "console/Utf8.h"
+#include "console/Windows1252.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+
+namespace {
+
+constexpr char32_t replacement = 0xFFFD;
+
+// The console `stream` writes to, with its output code page; false for a
+// file or a pipe.
+bool goesToConsole(std::FILE* stream, UINT& codePage)
+{
+    const intptr_t handle = _get_osfhandle(_fileno(stream));
+    DWORD mode = 0;
+    if (handle == -1 || !GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode))
+        return false;
+    codePage = GetConsoleOutputCP();
+    return codePage != 0;
+}
+
+// The message whole, as UTF-8, in memory of its own; nullptr when there is
+// none to be had.
+std::unique_ptr<char[]> formatInUtf8(const char* format, va_list arguments, std::size_t& length)
+{
+    const std::size_t formatLength = std::strlen(format);
+    if (formatLength >= SIZE_MAX / utf8BytesPerWindows1252Byte)
+        return nullptr;
+    std::unique_ptr<char[]> utf8Format(new (std::nothrow) char[formatLength * utf8BytesPerWindows1252Byte + 1]);
+    if (!utf8Format)
+        return nullptr;
+    utf8Format[windows1252ToUtf8Exactly(format, formatLength, utf8Format.get())] = '\0';
+    va_list again;
+    va_copy(again, arguments);
+    const int size = std::vsnprintf(nullptr, 0, utf8Format.get(), arguments);
+    std::unique_ptr<char[]> message;
+    if (size >= 0)
+        message.reset(new (std::nothrow) char[std::size_t(size) + 1]);
+    if (message)
+        std::vsnprintf(message.get(), std::size_t(size) + 1, utf8Format.get(), again);
+    va_end(again);
+    length = message ? std::size_t(size) : 0;
+    return message;
+}
+
+}  // namespace
+
+std::size_t consoleFormOf(const char* text, std::size_t length, unsigned codePage, char* into, std::size_t room)
+{
+    if (length == 0)
+        return 0;
+    // A lone surrogate, or a byte that is no UTF-8, has no character to show.
+    std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[length]);
+    if (!wide)
+        return 0;
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < length;) {
+        char32_t code;
+        std::size_t size = decodeUtf8(text + at, length - at, code);
+        if (size == 0) {
+            size = 1;
+            code = replacement;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = replacement;
+        }
+        at += size;
+        if (code < 0x10000) {
+            wide[units++] = wchar_t(code);
+        } else {
+            code -= 0x10000;
+            wide[units++] = wchar_t(0xD800 + (code >> 10));
+            wide[units++] = wchar_t(0xDC00 + (code & 0x3FF));
+        }
+    }
+    // UTF-8 takes neither flags nor a default character.
+    const bool utf8 = codePage == CP_UTF8;
+    BOOL defaultUsed = FALSE;
+    const int written = WideCharToMultiByte(codePage, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.get(), int(units), into,
+                                            int(room), utf8 ? nullptr : "?", utf8 ? nullptr : &defaultUsed);
+    return written > 0 ? std::size_t(written) : 0;
+}
+
+void sayOnWindows(std::FILE* stream, const char* format, va_list arguments)
+{
+    va_list again;
+    va_copy(again, arguments);
+    std::size_t length = 0;
+    const std::unique_ptr<char[]> message = formatInUtf8(format, arguments, length);
+    if (!message) {
+        // Without memory the message still comes out, in its own bytes.
+        std::vfprintf(stream, format, again);
+        va_end(again);
+        return;
+    }
+    va_end(again);
+    UINT codePage = 0;
+    if (goesToConsole(stream, codePage)) {
+        // A double-byte code page may take two bytes for one unit.
+        const std::size_t room = length < SIZE_MAX / 4 ? length * 4 : 0;
+        std::unique_ptr<char[]> shown(room > 0 ? new (std::nothrow) char[room] : nullptr);
+        const std::size_t formed = shown ? consoleFormOf(message.get(), length, codePage, shown.get(), room) : 0;
+        if (formed > 0 || length == 0) {
+            std::fwrite(shown.get(), 1, formed, stream);
+            return;
+        }
+    }
+    // The form never takes more bytes than the UTF-8 it comes from.
+    std::fwrite(message.get(), 1, windows1252WhereItCan(message.get(), length, message.get()), stream);
+}
+
+#endif

@@ -1,0 +1,25 @@
+#include "files/WideName.h"
+
+#if defined(_WIN32)
+
+#include "console/Utf8.h"
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows names are UTF-16");
+
+WideName::WideName(const char* name)
+{
+    failed_ = utf8ToUtf16(name, text_, longestPathBytes);
+    if (failed_)
+        text_[0] = u'\0';
+}
+
+bool utf8NameOf(const wchar_t* wide, char (&into)[longestPathBytes])
+{
+    const std::size_t length = std::wcslen(wide);
+    if (length >= longestPathBytes / utf8BytesPerUtf16Unit)
+        return true;
+    into[utf16ToUtf8(reinterpret_cast<const char16_t*>(wide), length, into)] = '\0';
+    return false;
+}
+
+#endif
