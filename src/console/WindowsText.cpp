@@ -64,7 +64,11 @@ std::size_t consoleFormOf(const char* text, std::size_t length, unsigned codePag
 {
     if (length == 0)
         return 0;
-    // A lone surrogate, or a byte that is no UTF-8, has no character to show.
+    // UTF-8 and GB 18030 are the code pages that have characters past
+    // U+FFFF.
+    const bool pastFirstPlane = codePage == CP_UTF8 || codePage == 54936;
+    // A lone surrogate, or a byte that is no UTF-8, has no character to
+    // show; a character the code page lacks is one mark, even a pair's.
     std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[length]);
     if (!wide)
         return 0;
@@ -75,7 +79,7 @@ std::size_t consoleFormOf(const char* text, std::size_t length, unsigned codePag
         if (size == 0) {
             size = 1;
             code = replacement;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
+        } else if ((code >= 0xD800 && code <= 0xDFFF) || (code >= 0x10000 && !pastFirstPlane)) {
             code = replacement;
         }
         at += size;
@@ -87,11 +91,15 @@ std::size_t consoleFormOf(const char* text, std::size_t length, unsigned codePag
             wide[units++] = wchar_t(0xDC00 + (code & 0x3FF));
         }
     }
-    // UTF-8 takes neither flags nor a default character.
-    const bool utf8 = codePage == CP_UTF8;
+    // Some code pages take no flags (the system says which); the UTF ones
+    // no default character either.
+    const bool takesFlags = !(codePage == 42 || (codePage >= 50220 && codePage <= 50229) || codePage == 54936 ||
+                              (codePage >= 57002 && codePage <= 57011) || codePage >= 65000);
+    const bool takesDefault = codePage < 65000;
     BOOL defaultUsed = FALSE;
-    const int written = WideCharToMultiByte(codePage, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.get(), int(units), into,
-                                            int(room), utf8 ? nullptr : "?", utf8 ? nullptr : &defaultUsed);
+    const int written =
+        WideCharToMultiByte(codePage, takesFlags ? WC_NO_BEST_FIT_CHARS : 0, wide.get(), int(units), into, int(room),
+                            takesDefault ? "?" : nullptr, takesDefault ? &defaultUsed : nullptr);
     return written > 0 ? std::size_t(written) : 0;
 }
 
