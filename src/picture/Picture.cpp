@@ -9,9 +9,8 @@
 #include "picture/PictureLimits.h"
 #include "picture/PictureLoader.h"
 
-bool Picture::loadBitmap(const char* path)
+bool Picture::openSource(SourceFile& source, const char* path)
 {
-    SourceFile source;
     switch (source.open(path, largestHeldSource)) {
     case SourceFile::OpenResult::cannotOpen:
         messages::sourceCannotOpen(path);
@@ -23,6 +22,17 @@ bool Picture::loadBitmap(const char* path)
     case SourceFile::OpenResult::streamTooLong:  // refused by the reader, which tells what the header claimed
         break;
     }
+    return false;
+}
+
+bool Picture::loadBitmap(const char* path)
+{
+    SourceFile source;
+    return openSource(source, path) || loadOpened(source, path);
+}
+
+bool Picture::loadOpened(SourceFile& source, const char* path)
+{
     sourceName = path;
     rowsInSource.reset();
     return loadPicture(source, path, *this);

@@ -11,6 +11,8 @@
 #include "picture/PixelFormat.h"
 #include "picture/RowSource.h"
 
+class SourceFile;
+
 // Operations that can fail return true on failure, after printing their own
 // message on standard output.
 struct Picture {
@@ -46,6 +48,12 @@ struct Picture {
 
     // Reads a bitmap or a PNG; true when it cannot be read or is refused.
     [[nodiscard]] bool loadBitmap(const char* path);
+    // The two halves of it, for a caller that looks at the first bytes of
+    // the source itself before it is read as a picture (a pipe can be read
+    // only once): opening, with the source's messages, and reading from the
+    // opened source, which a reader may take over.
+    [[nodiscard]] static bool openSource(SourceFile& source, const char* path);
+    [[nodiscard]] bool loadOpened(SourceFile& source, const char* path);
 
     // True while the rows are still in the source file.
     bool rowsInFile() const { return rowsInSource != nullptr; }
