@@ -103,6 +103,10 @@ ViewerRequest parseViewerOptions(int argc, const char* const argv[], ViewerOptio
             options.runLength = true;
             continue;
         }
+        if (std::strcmp(argument, "--transparent-zero") == 0) {
+            options.transparentZero = true;
+            continue;
+        }
 
         // The options with a value, as "--name value" or "--name=value".
         const char* names[] = {"--width", "--palette"};
@@ -143,6 +147,11 @@ ViewerRequest parseViewerOptions(int argc, const char* const argv[], ViewerOptio
     }
     if (options.runLength && options.paletteName == nullptr) {
         complain("--rle is for index streams, which need --palette");
+        suggestHelp();
+        return ViewerRequest::badCommandLine;
+    }
+    if (options.transparentZero && options.paletteName == nullptr) {
+        complain("--transparent-zero is for index streams, which need --palette");
         suggestHelp();
         return ViewerRequest::badCommandLine;
     }
