@@ -173,6 +173,71 @@ def viewer_inputs():
     write("inputs/view-short.pal", b"\0" * 510)
 
 
+def gp32_words(words):
+    return b"".join(struct.pack("<H", w) for w in words)
+
+
+def gp32_word(r, g, b):
+    return (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1
+
+
+# Colours of the shared-palette cases: X is the colour whose palette word,
+# 0x4D42, is stored as the bytes "BM".
+X, X_NEAR, RED, BLUE, BLACK = (72, 168, 8), (75, 170, 12), (248, 0, 0), (0, 0, 248), (0, 0, 0)
+
+
+def shared_palette_inputs():
+    # X in entries 0 and 2: the lowest entry from 1 wins. Flag bits set in
+    # the file (entries 1 and 3) are ignored. The file starts with "BM", but
+    # its size field does not say 512: a palette file all the same.
+    write("inputs/x-twice.pgp32", gp32_words([gp32_word(*X), gp32_word(*RED) | 1, gp32_word(*X),
+                                              gp32_word(*BLUE) | 1] + [0] * 252))
+    # X only in entry 0, which an opaque pixel then takes.
+    write("inputs/x-in-entry-0.pgp32", gp32_words([gp32_word(*X), gp32_word(*RED), gp32_word(*BLUE)] + [0] * 253))
+    # 4 x 2, 24 bits: X and X_NEAR are one GP32 colour; black is in every
+    # zero entry.
+    write("inputs/x-red-blue.bmp", bitmap(4, 2, 24, bottom_up([bgr([X, RED, BLUE, BLACK]),
+                                                               bgr([X_NEAR, RED, X, BLACK])])))
+    # A real 8-bit bitmap of three colours used, padded to exactly 512 bytes
+    # with a file-size field that says so: read as a picture, and only its
+    # three entries are held (black, in the zeros after them, is not).
+    small = bitmap(1, 1, 8, [b"\0"], palette=entries([X, RED, BLUE]), colors_used=3)
+    small = small[:2] + struct.pack("<I", 512) + small[6:]
+    write("inputs/bm-512.bmp", small + b"\0" * (512 - len(small)))
+    # A 4-bit palette PNG (PLTE of 16 entries, the last 11 black).
+    png4 = Image.new("P", (4, 2))
+    png4.putpalette([c for rgb in [X, RED, BLUE, (255, 255, 0), (0, 255, 0)] for c in rgb])
+    png4.putdata([0, 1, 2, 3, 4, 0, 1, 2])
+    png4.save(os.path.join(HERE, "inputs/x-red-blue-4bit.png"), bits=4)
+    # The colours of d04's pixels in reverse order from entry 1: its own
+    # indices are not kept. Entry 0 is black too, which entry 2 then takes.
+    write("inputs/reversed.pgp32", gp32_words([0] + [gp32_word(*c) for c in reversed(COLORS[:6])] + [0] * 249))
+    # d32's opaque colours after entry 0: its transparent pixels take 0,
+    # and its opaque black the lowest black entry from 1.
+    write("inputs/d32.pgp32", gp32_words([0] + [gp32_word(*COLORS[i]) for i in (9, 3, 4, 5, 6, 8)] + [0] * 249))
+    # Sources for d08.bmp as a palette, which holds its first 6 entries;
+    # COLORS[10] and [11] stand in its table after them, not held.
+    write("inputs/on-d08.bmp", bitmap(3, 2, 24, bottom_up([bgr([COLORS[5], COLORS[0], COLORS[4]]),
+                                                          bgr([COLORS[1], COLORS[1], COLORS[2]])])))
+    write("inputs/off-d08.bmp", bitmap(3, 2, 24, bottom_up([bgr([COLORS[5], COLORS[0], COLORS[10]]),
+                                                           bgr([COLORS[11], COLORS[1], COLORS[2]])])))
+    # 255 and 256 GP32 colours, each pixel its own.
+    many = [((i % 16) * 16, (i // 16) * 16, 8 * (i % 3)) for i in range(256)]
+    write("inputs/c255.bmp", bitmap(17, 15, 24, [bgr(many[y * 17:(y + 1) * 17]) for y in range(15)]))
+    write("inputs/c256.bmp", bitmap(16, 16, 24, [bgr(many[y * 16:(y + 1) * 16]) for y in range(16)]))
+    # Two sprites of one game: a 24-bit one on a magenta key, and an RGBA
+    # PNG with transparent pixels, sharing some colours.
+    magenta = (255, 0, 255)
+    write("inputs/sprite-a.bmp", bitmap(4, 3, 24, bottom_up([bgr([magenta, RED, RED, magenta]),
+                                                             bgr([X, BLUE, BLACK, X]),
+                                                             bgr([magenta, (248, 248, 248), BLUE, magenta])])))
+    sprite = Image.new("RGBA", (3, 3))
+    sprite.putdata([(0, 0, 0, 0), BLUE + (255,), (0, 0, 0, 0),
+                    (200, 100, 50, 255), X + (255,), (200, 100, 50, 255),
+                    RED + (128,), magenta + (255,), (16, 32, 64, 255)])
+    sprite.save(os.path.join(HERE, "inputs/sprite-b.png"))
+
+
 def case_files():
     write("same_file_target_is_source/in.bmp", plain_24())
     write("same_file_palette_is_source/in.bmp", plain_24())
@@ -181,6 +246,14 @@ def case_files():
     write("over256_d24_keeps_old_targets/out.pal", b"old palette\n")
     # Folders stand in the case by a file inside them.
     write("source_is_a_folder/sub/keep", b"")
+    # A palette file named by the case, given again under another name.
+    write("use_palette_is_target/pal.pgp32", gp32_words([0] * 256))
+    # Named in "--use-palette=FILE", which holds no shared input's name.
+    write("use_palette_entry_0_only_rle/entry0.pgp32", gp32_words([gp32_word(*X), gp32_word(*RED),
+                                                                   gp32_word(*BLUE)] + [0] * 253))
+    write("use_palette_is_palette_file/pal.pgp32", gp32_words([0] * 256))
+    write("key_checked_before_same_file/in.bmp", plain_24())
+    write("pal_palette_is_a_source/in.bmp", plain_24())
     write("target_is_a_folder/sub/keep", b"")
 
 
@@ -189,4 +262,5 @@ png_pictures()
 over_256_pictures()
 refused_bitmaps()
 viewer_inputs()
+shared_palette_inputs()
 case_files()
