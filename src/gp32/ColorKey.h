@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "gp32/ColorEncoding.h"
 
@@ -28,15 +29,30 @@ struct ColorKey {
             words[i] = words[i] == keyed ? cleared : words[i];
     }
 
-    // The same for `count` words stored low byte first.
+    // The same for `count` words stored low byte first. The words are
+    // compared as the two bytes they are stored as, whatever the machine's
+    // byte order, so that the loop is whole-word loads and stores the
+    // compiler vectorises.
     void clearFlagsLittleEndian(std::uint8_t* bytes, std::size_t count) const
     {
-        const std::uint8_t low = static_cast<std::uint8_t>(opaqueWord);
-        const std::uint8_t high = static_cast<std::uint8_t>(opaqueWord >> 8);
-        const std::uint8_t clearedLow = static_cast<std::uint8_t>(low & ~1u);
+        const std::uint16_t keyed = storedAs(opaqueWord);
+        const std::uint16_t cleared = storedAs(static_cast<Gp32Color>(opaqueWord & ~1u));
         for (std::size_t i = 0; i < count; ++i) {
-            const bool keyed = bytes[2 * i] == low && bytes[2 * i + 1] == high;
-            bytes[2 * i] = keyed ? clearedLow : bytes[2 * i];
+            std::uint16_t word;
+            std::memcpy(&word, bytes + 2 * i, 2);
+            word = word == keyed ? cleared : word;
+            std::memcpy(bytes + 2 * i, &word, 2);
         }
+    }
+
+private:
+    // The 16 bits of `word` stored low byte first, read back as the machine
+    // reads two bytes.
+    static std::uint16_t storedAs(Gp32Color word)
+    {
+        const std::uint8_t stored[2] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8)};
+        std::uint16_t value;
+        std::memcpy(&value, stored, 2);
+        return value;
     }
 };
