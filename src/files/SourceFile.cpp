@@ -86,7 +86,7 @@ SourceFile::SourceFile(SourceFile&& other) noexcept
 
 SourceFile::~SourceFile() = default;
 
-SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLimit)
+SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLimit, StreamExtent extent)
 {
     errno = 0;
     std::FILE* file = std::fopen(path, "rb");
@@ -94,10 +94,10 @@ SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLi
         error_ = errno;
         return OpenResult::cannotOpen;
     }
-    return adopt(file, streamLimit);
+    return adopt(file, streamLimit, extent);
 }
 
-SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLimit)
+SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLimit, StreamExtent extent)
 {
     file_.reset(file);
     memory_.reset();
@@ -108,38 +108,57 @@ SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLi
         return OpenResult::cannotOpen;
     if (!readAsStream(file_.get(), size_))
         return OpenResult::opened;
-    const OpenResult result = readWholeStream(streamLimit);
+    const OpenResult result = readStream(streamLimit, extent);
     file_.reset();
     return result;
 }
 
-// Takes every byte the stream delivers, growing the buffer as they come, up
-// to one byte past the limit: that byte tells a stream that is too long from
-// one that is exactly as long as the limit. realloc lets the system move
-// large buffers without copying them.
-SourceFile::OpenResult SourceFile::readWholeStream(std::uint64_t streamLimit)
+bool SourceFile::growTo(std::size_t capacity)
 {
-    const std::uint64_t wanted = streamLimit < SIZE_MAX ? streamLimit + 1 : SIZE_MAX;
-    const std::size_t largest = static_cast<std::size_t>(wanted);
+    void* grown = std::realloc(memory_.get(), capacity);
+    if (grown == nullptr) {
+        error_ = ENOMEM;
+        return true;
+    }
+    memory_.release();
+    memory_.reset(static_cast<std::uint8_t*>(grown));
+    return false;
+}
+
+// Takes the bytes the stream delivers, growing the buffer as they come: the
+// first streamHeadBytes, then as many more as `extent` finds worth holding,
+// and at most one byte past the limit, which tells a stream that is too long
+// from one that is exactly as long as the limit. realloc lets the system move
+// large buffers without copying them.
+SourceFile::OpenResult SourceFile::readStream(std::uint64_t streamLimit, StreamExtent extent)
+{
+    const std::uint64_t overLimit = streamLimit < SIZE_MAX ? streamLimit + 1 : SIZE_MAX;
+    std::uint64_t wanted = overLimit;
     std::size_t capacity = 0;
     std::size_t used = 0;
-    for (;;) {
+    if (extent != nullptr) {
+        const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(streamHeadBytes, overLimit));
+        if (growTo(std::max<std::size_t>(head, 1)))
+            return OpenResult::cannotRead;
+        capacity = head;
+        const bool failed = readFully(file_.get(), memory_.get(), head, used);
+        if (failed) {
+            error_ = errno;
+            return OpenResult::cannotRead;
+        }
+        if (used == head)
+            wanted = std::max<std::uint64_t>(std::min(extent(memory_.get(), used), overLimit), used);
+        else
+            wanted = used;  // the stream ended inside its head
+    }
+    const std::size_t largest = static_cast<std::size_t>(wanted);
+    while (used < largest) {
         if (used == capacity) {
-            if (capacity == largest) {
-                tooLong_ = true;
-                size_ = used;
-                return OpenResult::streamTooLong;
-            }
             const std::size_t larger =
-                capacity == 0 ? std::min(firstStreamChunk, largest)
-                              : (capacity > largest / 2 ? largest : capacity * 2);
-            void* grown = std::realloc(memory_.get(), larger);
-            if (grown == nullptr) {
-                error_ = ENOMEM;
+                capacity < firstStreamChunk ? std::min(firstStreamChunk, largest)
+                                            : (capacity > largest / 2 ? largest : capacity * 2);
+            if (growTo(larger))
                 return OpenResult::cannotRead;
-            }
-            memory_.release();
-            memory_.reset(static_cast<std::uint8_t*>(grown));
             capacity = larger;
         }
         std::size_t got = 0;
@@ -153,6 +172,10 @@ SourceFile::OpenResult SourceFile::readWholeStream(std::uint64_t streamLimit)
             break;  // the end of the stream
     }
     size_ = used;
+    if (used == overLimit) {
+        tooLong_ = true;
+        return OpenResult::streamTooLong;
+    }
     return OpenResult::opened;
 }
 

@@ -11,6 +11,17 @@
 
 #include "files/MappedRead.h"
 
+// How many bytes of a source that cannot seek are worth holding, decided
+// from its first `count` bytes (at most streamHeadBytes; fewer only when the
+// stream ended sooner). A stream that is no picture at all is worth no more
+// than those; one whose header says where its bytes end, no more than that.
+// UINT64_MAX: every byte up to the limit.
+using StreamExtent = std::uint64_t (*)(const std::uint8_t* head, std::size_t count);
+
+// The first bytes of a stream, read before anything more: enough for the
+// header of every format the rule looks at.
+constexpr std::size_t streamHeadBytes = 64;
+
 class SourceFile {
 public:
     enum class OpenResult { opened, cannotOpen, cannotRead, streamTooLong };
@@ -27,14 +38,16 @@ public:
     // streamTooLong: the source could not seek and delivered more than
     // `streamLimit` bytes; the first of them stay readable, so that the
     // caller can say what the header claimed, and tooLong() is true.
-    [[nodiscard]] OpenResult open(const char* path, std::uint64_t streamLimit);
+    // `extent`, when given, is asked after the stream's first bytes how many
+    // are worth holding: the stream is read no further than that, and
+    // whatever it would deliver after is never read.
+    [[nodiscard]] OpenResult open(const char* path, std::uint64_t streamLimit, StreamExtent extent = nullptr);
 
     // The same for a stream that is already open (it is closed with this
     // source): standard input, or a stream opened in a way open() does not.
-    [[nodiscard]] OpenResult adopt(std::FILE* file, std::uint64_t streamLimit);
+    [[nodiscard]] OpenResult adopt(std::FILE* file, std::uint64_t streamLimit, StreamExtent extent = nullptr);
 
-    // The length of the source in bytes (for a stream that was too long,
-    // the bytes held).
+    // The length of the source in bytes (for a stream, the bytes held).
     std::uint64_t size() const { return size_; }
 
     // Reads up to `count` bytes at `offset` into `into`; `got` is how many
@@ -63,7 +76,8 @@ private:
         void operator()(std::uint8_t* bytes) const;
     };
 
-    [[nodiscard]] OpenResult readWholeStream(std::uint64_t streamLimit);
+    [[nodiscard]] OpenResult readStream(std::uint64_t streamLimit, StreamExtent extent);
+    [[nodiscard]] bool growTo(std::size_t capacity);
 
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::unique_ptr<std::uint8_t, MemoryFree> memory_;

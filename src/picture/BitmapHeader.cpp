@@ -64,6 +64,13 @@ bool sizeIsRead(const BitmapHeader& header)
 
 }  // namespace
 
+bool bitmapHeaderIsTaken(const BitmapHeader& header)
+{
+    return header.infoHeaderSize >= smallestInfoHeader && depthIsRead(header.bitsPerPixel) &&
+           compressionIsRead(header.compression, header.bitsPerPixel) && dimensionsAreRead(header) &&
+           sizeIsRead(header);
+}
+
 std::uint64_t BitmapHeader::headersEnd() const
 {
     // 64 bits: a header size of up to 2^32-1 plus a few masks cannot overflow.

@@ -64,6 +64,11 @@ BitmapHeader parseBitmapHeader(const std::uint8_t* bytes);
 [[nodiscard]] bool refuseBitmapHeader(const BitmapHeader& header, std::uint64_t fileSize, bool streamTooLong,
                                       const char* path);
 
+// Whether the depth, compression, dimensions and size are ones the reader
+// takes: the checks of refuseBitmapHeader() that need nothing but the
+// header, without a word.
+bool bitmapHeaderIsTaken(const BitmapHeader& header);
+
 // Where the rows lie, for a header that passed refuseBitmapHeader(): sides
 // of at most 2^20 pixels, so that no product here can overflow.
 StoredRows storedRowsOf(const BitmapHeader& header);

@@ -62,7 +62,6 @@ constexpr std::uint32_t bytesAlphaMask = 0xFF000000;
 
 [[nodiscard]] bool readRunLengthRows(SourceFile& source, const BitmapHeader& header, const char* path, Picture& picture)
 {
-    std::memset(picture.pixels.data(), 0, picture.pixels.size());  // pixels never painted are index 0
     SourceByteStream stream(source, header.dataOffset);
     const RunLengthEnd end =
         decodeBitmapRunLength(stream, header.compression == runLength8 ? RunLengthDepth::eightBits : RunLengthDepth::fourBits,
@@ -129,7 +128,10 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
     // run-length and packed rows are decoded into the buffer now.
     const StoredRows layout = storedRowsOf(header);
     const bool leftInFile = !header.runLength() && !layout.packed();
-    if (!leftInFile && picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
+    // Pixels that a run-length stream never paints are index 0.
+    const std::size_t pictureBytes = picture.rowBytes() * static_cast<std::size_t>(picture.height);
+    if (!leftInFile && (header.runLength() ? picture.pixels.allocateZeroed(pictureBytes)
+                                           : picture.pixels.allocate(pictureBytes))) {
         messages::tooLarge(path, picture.width, picture.height);
         return true;
     }

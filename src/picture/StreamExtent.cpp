@@ -1,0 +1,47 @@
+// A stream is held in memory to be read like a file; without this rule
+// `/dev/zero`, or a FIFO fed forever, would be read to the size limit (2 GiB)
+// before its first bytes were even looked at.
+#include "picture/StreamExtent.h"
+
+#include <algorithm>
+
+#include "files/SourceFile.h"
+#include "picture/BitmapHeader.h"
+#include "picture/PixelFormat.h"
+#include "picture/SourceFormat.h"
+
+static_assert(bitmapHeaderBytes <= streamHeadBytes, "the head of a stream holds a bitmap's header");
+static_assert(sourceFormatBytes <= streamHeadBytes, "the head of a stream tells its format");
+
+std::uint64_t pictureStreamExtent(const std::uint8_t* head, std::size_t count)
+{
+    switch (sourceFormatOf(head, count)) {
+    case SourceFormat::png:
+        // Its chunks say nothing of where the file ends: held whole.
+        return UINT64_MAX;
+    case SourceFormat::unknown:
+        return count;
+    case SourceFormat::bitmap:
+        break;
+    }
+    if (count < bitmapHeaderBytes)
+        return count;
+    const BitmapHeader header = parseBitmapHeader(head);
+    if (header.infoHeaderSize < 40)
+        return count;
+    // Enough for the checks that count the file's bytes to say what they
+    // say of the whole stream: the information header, and for a header
+    // that is taken, its masks, palette and every stored row.
+    const std::uint64_t infoEnd = bitmapFileHeaderBytes + std::uint64_t{header.infoHeaderSize};
+    if (!bitmapHeaderIsTaken(header))
+        return infoEnd;
+    if (header.runLength())
+        return UINT64_MAX;  // only decoding finds where the stream ends
+    std::uint64_t end = std::max(infoEnd, header.headersEnd());
+    if (header.palettized())
+        end = std::max(end, infoEnd + paletteEntryCount * sizeof(PaletteEntry));
+    const StoredRows rows = storedRowsOf(header);
+    if (!rows.empty())
+        end = std::max(end, rows.offsetOfRow(rows.rows));
+    return end;
+}

@@ -1,0 +1,10 @@
+// How much of a source that cannot seek (a pipe, a FIFO, a device) is worth
+// reading, told from its first bytes: what is no picture is refused from
+// those alone, and a bitmap is read as far as its header says it reaches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A StreamExtent (files/SourceFile.h) for every format the converter reads.
+std::uint64_t pictureStreamExtent(const std::uint8_t* head, std::size_t count);
