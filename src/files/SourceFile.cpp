@@ -76,10 +76,12 @@ SourceFile::SourceFile(SourceFile&& other) noexcept
       memory_(std::move(other.memory_)),
       mapping_(std::move(other.mapping_)),
       size_(other.size_),
+      held_(other.held_),
       tooLong_(other.tooLong_),
       error_(other.error_)
 {
     other.size_ = 0;
+    other.held_ = 0;
     other.tooLong_ = false;
     other.error_ = 0;
 }
@@ -102,6 +104,7 @@ SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLi
     file_.reset(file);
     memory_.reset();
     size_ = 0;
+    held_ = 0;
     tooLong_ = false;
     error_ = 0;
     if (!file_)
@@ -133,26 +136,28 @@ bool SourceFile::growTo(std::size_t capacity)
 SourceFile::OpenResult SourceFile::readStream(std::uint64_t streamLimit, StreamExtent extent)
 {
     const std::uint64_t overLimit = streamLimit < SIZE_MAX ? streamLimit + 1 : SIZE_MAX;
-    std::uint64_t wanted = overLimit;
+    StreamPlan plan{overLimit, overLimit};
     std::size_t capacity = 0;
     std::size_t used = 0;
+    bool ended = false;
     if (extent != nullptr) {
         const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(streamHeadBytes, overLimit));
         if (growTo(std::max<std::size_t>(head, 1)))
             return OpenResult::cannotRead;
         capacity = head;
-        const bool failed = readFully(file_.get(), memory_.get(), head, used);
-        if (failed) {
+        if (readFully(file_.get(), memory_.get(), head, used)) {
             error_ = errno;
             return OpenResult::cannotRead;
         }
-        if (used == head)
-            wanted = std::max<std::uint64_t>(std::min(extent(memory_.get(), used), overLimit), used);
-        else
-            wanted = used;  // the stream ended inside its head
+        ended = used < head;
+        if (!ended) {
+            plan = extent(memory_.get(), used);
+            plan.hold = std::max<std::uint64_t>(std::min(plan.hold, overLimit), used);
+            plan.count = std::max(std::min(plan.count, overLimit), plan.hold);
+        }
     }
-    const std::size_t largest = static_cast<std::size_t>(wanted);
-    while (used < largest) {
+    const std::size_t largest = static_cast<std::size_t>(plan.hold);
+    while (!ended && used < largest) {
         if (used == capacity) {
             const std::size_t larger =
                 capacity < firstStreamChunk ? std::min(firstStreamChunk, largest)
@@ -168,11 +173,25 @@ SourceFile::OpenResult SourceFile::readStream(std::uint64_t streamLimit, StreamE
             error_ = errno;
             return OpenResult::cannotRead;
         }
-        if (used < capacity)
-            break;  // the end of the stream
+        ended = used < capacity;
     }
-    size_ = used;
-    if (used == overLimit) {
+    held_ = used;
+    std::uint64_t counted = used;
+    // Bytes only counted go through one block, never more memory.
+    std::uint8_t dropped[std::size_t{64} << 10];
+    while (!ended && counted < plan.count) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof dropped, plan.count - counted));
+        std::size_t got = 0;
+        const bool failed = readFully(file_.get(), dropped, n, got);
+        counted += got;
+        if (failed) {
+            error_ = errno;
+            return OpenResult::cannotRead;
+        }
+        ended = got < n;
+    }
+    size_ = counted;
+    if (counted == overLimit) {
         tooLong_ = true;
         return OpenResult::streamTooLong;
     }
@@ -185,8 +204,11 @@ bool SourceFile::readAt(std::uint64_t offset, void* into, std::size_t count, std
     if (offset >= size_ || count == 0)
         return false;
     const std::uint64_t available = size_ - offset;
-    const std::size_t wanted = available < count ? static_cast<std::size_t>(available) : count;
+    std::size_t wanted = available < count ? static_cast<std::size_t>(available) : count;
     if (memory_) {
+        if (offset >= held_)
+            return false;
+        wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, held_ - offset));
         std::memcpy(into, memory_.get() + offset, wanted);
         got = wanted;
         return false;

@@ -11,12 +11,18 @@
 
 #include "files/MappedRead.h"
 
-// How many bytes of a source that cannot seek are worth holding, decided
-// from its first `count` bytes (at most streamHeadBytes; fewer only when the
-// stream ended sooner). A stream that is no picture at all is worth no more
-// than those; one whose header says where its bytes end, no more than that.
-// UINT64_MAX: every byte up to the limit.
-using StreamExtent = std::uint64_t (*)(const std::uint8_t* head, std::size_t count);
+// How much of a source that cannot seek is to be read, decided from its
+// first `count` bytes (at most streamHeadBytes; fewer only when the stream
+// ended sooner): the bytes worth holding, and how far its length is to be
+// known (the bytes between are read and dropped, only counted). A stream
+// that is no picture at all is worth no more than its head; one whose header
+// says where its bytes end, no more than that. UINT64_MAX: every byte up to
+// the limit.
+struct StreamPlan {
+    std::uint64_t hold;
+    std::uint64_t count;  // at least `hold`
+};
+using StreamExtent = StreamPlan (*)(const std::uint8_t* head, std::size_t count);
 
 // The first bytes of a stream, read before anything more: enough for the
 // header of every format the rule looks at.
@@ -38,16 +44,16 @@ public:
     // streamTooLong: the source could not seek and delivered more than
     // `streamLimit` bytes; the first of them stay readable, so that the
     // caller can say what the header claimed, and tooLong() is true.
-    // `extent`, when given, is asked after the stream's first bytes how many
-    // are worth holding: the stream is read no further than that, and
-    // whatever it would deliver after is never read.
+    // `extent`, when given, is asked after the stream's first bytes how much
+    // of it to read: whatever the stream would deliver after is never read.
     [[nodiscard]] OpenResult open(const char* path, std::uint64_t streamLimit, StreamExtent extent = nullptr);
 
     // The same for a stream that is already open (it is closed with this
     // source): standard input, or a stream opened in a way open() does not.
     [[nodiscard]] OpenResult adopt(std::FILE* file, std::uint64_t streamLimit, StreamExtent extent = nullptr);
 
-    // The length of the source in bytes (for a stream, the bytes held).
+    // The length of the source in bytes (for a stream, as far as it was
+    // read or counted: bytes only counted read as the end of the source).
     std::uint64_t size() const { return size_; }
 
     // Reads up to `count` bytes at `offset` into `into`; `got` is how many
@@ -83,6 +89,7 @@ private:
     std::unique_ptr<std::uint8_t, MemoryFree> memory_;
     MappedFile mapping_;
     std::uint64_t size_ = 0;
+    std::uint64_t held_ = 0;  // of a stream, the bytes in memory_
     bool tooLong_ = false;
     int error_ = 0;
 };

@@ -13,35 +13,37 @@
 static_assert(bitmapHeaderBytes <= streamHeadBytes, "the head of a stream holds a bitmap's header");
 static_assert(sourceFormatBytes <= streamHeadBytes, "the head of a stream tells its format");
 
-std::uint64_t pictureStreamExtent(const std::uint8_t* head, std::size_t count)
+StreamPlan pictureStreamExtent(const std::uint8_t* head, std::size_t count)
 {
+    const StreamPlan headOnly{count, count};
     switch (sourceFormatOf(head, count)) {
     case SourceFormat::png:
         // Its chunks say nothing of where the file ends: held whole.
-        return UINT64_MAX;
+        return {UINT64_MAX, UINT64_MAX};
     case SourceFormat::unknown:
-        return count;
+        return headOnly;
     case SourceFormat::bitmap:
         break;
     }
     if (count < bitmapHeaderBytes)
-        return count;
+        return headOnly;
     const BitmapHeader header = parseBitmapHeader(head);
     if (header.infoHeaderSize < 40)
-        return count;
-    // Enough for the checks that count the file's bytes to say what they
-    // say of the whole stream: the information header, and for a header
-    // that is taken, its masks, palette and every stored row.
+        return headOnly;
+    // Enough for the checks that count the file's bytes to say of the stream
+    // what they would say of the same bytes in a file. A header that is
+    // refused is read no further, but the stream is counted as far as the
+    // information header reaches, which the first of those checks needs.
     const std::uint64_t infoEnd = bitmapFileHeaderBytes + std::uint64_t{header.infoHeaderSize};
     if (!bitmapHeaderIsTaken(header))
-        return infoEnd;
+        return {count, infoEnd};
     if (header.runLength())
-        return UINT64_MAX;  // only decoding finds where the stream ends
+        return {UINT64_MAX, UINT64_MAX};  // only decoding finds where the stream ends
     std::uint64_t end = std::max(infoEnd, header.headersEnd());
     if (header.palettized())
         end = std::max(end, infoEnd + paletteEntryCount * sizeof(PaletteEntry));
     const StoredRows rows = storedRowsOf(header);
     if (!rows.empty())
         end = std::max(end, rows.offsetOfRow(rows.rows));
-    return end;
+    return {end, end};
 }

@@ -6,5 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// A StreamExtent (files/SourceFile.h) for every format the converter reads.
-std::uint64_t pictureStreamExtent(const std::uint8_t* head, std::size_t count);
+#include "files/SourceFile.h"
+
+// A StreamExtent for every format the converter reads.
+StreamPlan pictureStreamExtent(const std::uint8_t* head, std::size_t count);
