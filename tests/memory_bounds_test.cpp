@@ -25,6 +25,7 @@
 
 #include "support/ChildRun.h"
 #include "support/PngChunks.h"
+#include "support/PngPictures.h"
 #include "support/TestSupport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -129,18 +130,25 @@ protected:
     long parentKiB_ = 0;
 };
 
-// Writes `first`, then `pattern` again and again into the FIFO at `path`
-// until its reader closes it; counts the bytes written.
-class EndlessFifo {
+// Writes `first`, then `pattern` again and again into the FIFO at `path`,
+// forever or for `patternBytes`, then `last`; stops where its reader closes
+// it, and counts the bytes written. The bytes are made as they are written:
+// this process never holds them.
+class FeedingFifo {
 public:
-    EndlessFifo(std::string path, Bytes first, Bytes pattern)
-        : path_(std::move(path)), first_(std::move(first)), pattern_(std::move(pattern))
+    FeedingFifo(std::string path, Bytes first, Bytes pattern, std::uint64_t patternBytes = UINT64_MAX,
+                Bytes last = {})
+        : path_(std::move(path)),
+          first_(std::move(first)),
+          pattern_(std::move(pattern)),
+          patternBytes_(patternBytes),
+          last_(std::move(last))
     {
         made_ = mkfifo(path_.c_str(), 0600) == 0;
         if (made_)
             thread_ = std::thread([this] { feed(); });
     }
-    ~EndlessFifo()
+    ~FeedingFifo()
     {
         stop_ = true;
         if (thread_.joinable())
@@ -167,30 +175,46 @@ private:
         if (fd < 0)
             return;
         fcntl(fd, F_SETFL, 0);  // blocking from here on
-        if (!first_.empty() && write(fd, first_.data(), first_.size()) != ssize_t(first_.size())) {
-            close(fd);
-            return;
+        if (put(fd, first_.data(), first_.size())) {
+            Bytes block;
+            while (block.size() < (1u << 16))
+                block.insert(block.end(), pattern_.begin(), pattern_.end());
+            block.resize(block.size() / pattern_.size() * pattern_.size());
+            std::uint64_t left = patternBytes_;
+            bool open = true;
+            while (open && left > 0 && !stop_) {
+                const std::size_t n = std::size_t(left < block.size() ? left : block.size());
+                open = put(fd, block.data(), n);
+                if (left != UINT64_MAX)
+                    left -= n;
+            }
+            if (open)
+                put(fd, last_.data(), last_.size());
         }
-        written_ += first_.size();
-        Bytes block;
-        while (block.size() < (1u << 16))
-            block.insert(block.end(), pattern_.begin(), pattern_.end());
-        std::size_t at = 0;
-        while (!stop_) {
-            const ssize_t n = write(fd, block.data() + at, block.size() - at);
+        close(fd);
+    }
+
+    // False once the reader is gone.
+    bool put(int fd, const std::uint8_t* bytes, std::size_t count)
+    {
+        while (count > 0 && !stop_) {
+            const ssize_t n = write(fd, bytes, count);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                break;  // the reader is gone
+                return false;
             written_ += std::uint64_t(n);
-            at = (at + std::size_t(n)) % block.size();
+            bytes += n;
+            count -= std::size_t(n);
         }
-        close(fd);
+        return true;
     }
 
     std::string path_;
     Bytes first_;
     Bytes pattern_;
+    std::uint64_t patternBytes_;
+    Bytes last_;
     bool made_ = false;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> written_{0};
@@ -262,7 +286,7 @@ TEST_F(MemoryBounds, SourcesThatAreNoPictureAreRefusedFromTheirFirstBytes)
     };
     for (const Case& c : cases) {
         const std::string fifo = dir.file("fifo");
-        EndlessFifo feeder(fifo, c.first, c.pattern);
+        FeedingFifo feeder(fifo, c.first, c.pattern);
         ASSERT_TRUE(feeder.made());
         const ChildRun run = convert({"-i", fifo, "-o", dir.file("out.gp32")});
         EXPECT_EQ(run.status, 1) << c.what;
@@ -273,6 +297,36 @@ TEST_F(MemoryBounds, SourcesThatAreNoPictureAreRefusedFromTheirFirstBytes)
             EXPECT_LT(feeder.written(), std::uint64_t{64} << 20) << c.what;
         }
     }
+}
+
+#endif
+
+#if !defined(_WIN32) && defined(GP32CONV_HAVE_PNG)
+
+TEST_F(MemoryBounds, APngThroughAPipeIsReadAsItIsDecoded)
+{
+    // 4 x 1 RGB through a FIFO, with 256 MiB of text before its pixels: the
+    // text is passed over as it comes, never held.
+    const std::uint32_t textBytes = 256u << 20;
+    Bytes first = png::signature();
+    const Bytes header = png::header(4, 1, 8, 2);
+    first.insert(first.end(), header.begin(), header.end());
+    const Bytes frame = {std::uint8_t(textBytes >> 24), std::uint8_t(textBytes >> 16), std::uint8_t(textBytes >> 8),
+                         std::uint8_t(textBytes), 't', 'E', 'X', 't', 'k', 0};
+    first.insert(first.end(), frame.begin(), frame.end());
+    Bytes last = {0, 0, 0, 0};  // the text's checksum, never looked at
+    const Bytes pixels = png::chunk("IDAT", png::storedZlib({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    const Bytes end = png::chunk("IEND", {});
+    last.insert(last.end(), pixels.begin(), pixels.end());
+    last.insert(last.end(), end.begin(), end.end());
+    const std::string fifo = dir.file("fifo");
+    FeedingFifo feeder(fifo, first, {'x'}, textBytes - 2, last);
+    ASSERT_TRUE(feeder.made());
+    const ChildRun run = convert({"-i", fifo, "-o", dir.file("out.gp32")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "Loading a 4x1 24bits (0 colors) picture...\n");
+    EXPECT_EQ(readBytes(dir.file("out.gp32")).size(), 8u);
+    expectWithinBound(run, "a PNG with 256 MiB of text through a pipe");
 }
 
 #endif

@@ -68,6 +68,7 @@ TEST(StreamExtent, HowMuchOfAStreamIsReadFollowsItsHeader)
         const char* what;
         Bytes head;
         std::uint64_t hold, count;
+        bool inOrder;
     };
     BitmapBuilder palettized;
     palettized.size(2, 2, 8).withPixels({1, 2, 3, 4});
@@ -77,23 +78,22 @@ TEST(StreamExtent, HowMuchOfAStreamIsReadFollowsItsHeader)
     runLength.compression = 1;
     runLength.data = {0, 1};
     const Case cases[] = {
-        {"text", Bytes(64, 'x'), 64, 64},
-        {"a PNG", plus(png::signature(), 56, 0), UINT64_MAX, UINT64_MAX},
-        {"BM and zeros", plus({'B', 'M'}, 62, 0), 64, 64},
-        {"24 bits: to the end of its last row", headOf(bitmap), 54 + 48,
-         54 + 48},
+        {"text", Bytes(64, 'x'), 64, 64, false},
+        // Read as its decoder asks, each byte once: none held but the head.
+        {"a PNG", plus(png::signature(), 56, 0), 64, 64, true},
+        {"BM and zeros", plus({'B', 'M'}, 62, 0), 64, 64, false},
+        {"24 bits: to the end of its last row", headOf(bitmap), 54 + 48, 54 + 48, false},
         // The palette is read whole, 1024 bytes, wherever the pixels are.
-        {"8 bits: its palette", headOf(palettized.build()), 54 + 1024,
-         54 + 1024},
-        {"run-length: all of it", headOf(plus(runLength.build(), 64, 0)), UINT64_MAX,
-         UINT64_MAX},
-        {"a refused depth: counted to its header's end", headOf(refusedDepth(5000, 64)), 64, 5014},
+        {"8 bits: its palette", headOf(palettized.build()), 54 + 1024, 54 + 1024, false},
+        {"run-length: all of it", headOf(plus(runLength.build(), 64, 0)), UINT64_MAX, UINT64_MAX, false},
+        {"a refused depth: counted to its header's end", headOf(refusedDepth(5000, 64)), 64, 5014, false},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(c.head.size(), 64u) << c.what;
         const StreamPlan plan = pictureStreamExtent(c.head.data(), c.head.size());
         EXPECT_EQ(plan.hold, c.hold) << c.what;
         EXPECT_EQ(plan.count, c.count) << c.what;
+        EXPECT_EQ(plan.inOrder, c.inOrder) << c.what;
     }
 }
 

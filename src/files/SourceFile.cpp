@@ -77,11 +77,15 @@ SourceFile::SourceFile(SourceFile&& other) noexcept
       mapping_(std::move(other.mapping_)),
       size_(other.size_),
       held_(other.held_),
+      inOrder_(other.inOrder_),
+      position_(other.position_),
       tooLong_(other.tooLong_),
       error_(other.error_)
 {
     other.size_ = 0;
     other.held_ = 0;
+    other.inOrder_ = false;
+    other.position_ = 0;
     other.tooLong_ = false;
     other.error_ = 0;
 }
@@ -105,6 +109,8 @@ SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLi
     memory_.reset();
     size_ = 0;
     held_ = 0;
+    inOrder_ = false;
+    position_ = 0;
     tooLong_ = false;
     error_ = 0;
     if (!file_)
@@ -112,7 +118,8 @@ SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLi
     if (!readAsStream(file_.get(), size_))
         return OpenResult::opened;
     const OpenResult result = readStream(streamLimit, extent);
-    file_.reset();
+    if (!inOrder_)
+        file_.reset();
     return result;
 }
 
@@ -152,6 +159,15 @@ SourceFile::OpenResult SourceFile::readStream(std::uint64_t streamLimit, StreamE
         ended = used < head;
         if (!ended) {
             plan = extent(memory_.get(), used);
+            if (plan.inOrder) {
+                // The rest is read as it is asked for; its length is known
+                // only once it ends.
+                inOrder_ = true;
+                held_ = used;
+                position_ = used;
+                size_ = UINT64_MAX;
+                return OpenResult::opened;
+            }
             plan.hold = std::max<std::uint64_t>(std::min(plan.hold, overLimit), used);
             plan.count = std::max(std::min(plan.count, overLimit), plan.hold);
         }
@@ -198,9 +214,55 @@ SourceFile::OpenResult SourceFile::readStream(std::uint64_t streamLimit, StreamE
     return OpenResult::opened;
 }
 
+bool SourceFile::readInOrder(std::uint64_t offset, std::uint8_t* into, std::size_t count, std::size_t& got)
+{
+    if (offset < held_) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, held_ - offset));
+        std::memcpy(into, memory_.get() + offset, n);
+        got = n;
+        offset += n;
+        into += n;
+        count -= n;
+    }
+    if (count == 0 || position_ == size_)
+        return false;
+    if (offset < position_) {
+        error_ = ESPIPE;  // already given, and not held
+        return true;
+    }
+    std::uint8_t passed[std::size_t{64} << 10];
+    while (position_ < offset) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof passed, offset - position_));
+        std::size_t read = 0;
+        const bool failed = readFully(file_.get(), passed, n, read);
+        position_ += read;
+        if (failed) {
+            error_ = errno;
+            return true;
+        }
+        if (read < n) {
+            size_ = position_;
+            return false;
+        }
+    }
+    std::size_t read = 0;
+    const bool failed = readFully(file_.get(), into, count, read);
+    position_ += read;
+    got += read;
+    if (failed) {
+        error_ = errno;
+        return true;
+    }
+    if (read < count)
+        size_ = position_;
+    return false;
+}
+
 bool SourceFile::readAt(std::uint64_t offset, void* into, std::size_t count, std::size_t& got)
 {
     got = 0;
+    if (inOrder_)
+        return readInOrder(offset, static_cast<std::uint8_t*>(into), count, got);
     if (offset >= size_ || count == 0)
         return false;
     const std::uint64_t available = size_ - offset;

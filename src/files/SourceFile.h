@@ -1,7 +1,9 @@
 // The bytes of a source picture, read by position. A regular file is read
 // where it lies; a source that cannot seek (a pipe, /dev/stdin from a pipe,
-// a process substitution) is read whole into memory first, so that every
-// reader sees the same bytes whatever the source is.
+// a process substitution) is read into memory first, as far as its first
+// bytes say it is worth reading, so that every reader sees the same bytes
+// whatever the source is; or, for a reader that takes each byte once in
+// order, read as it asks.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +19,13 @@
 // known (the bytes between are read and dropped, only counted). A stream
 // that is no picture at all is worth no more than its head; one whose header
 // says where its bytes end, no more than that. UINT64_MAX: every byte up to
-// the limit.
+// the limit. A stream whose reader takes every byte once, front to back,
+// can be read `inOrder` instead: nothing past its head is held, and each
+// read takes the stream's next bytes as it asks for them.
 struct StreamPlan {
     std::uint64_t hold;
     std::uint64_t count;  // at least `hold`
+    bool inOrder = false;
 };
 using StreamExtent = StreamPlan (*)(const std::uint8_t* head, std::size_t count);
 
@@ -58,16 +63,18 @@ public:
 
     // Reads up to `count` bytes at `offset` into `into`; `got` is how many
     // were there, fewer only at the end of the source. True when the system
-    // failed the read (errno in lastError()); the caller says so.
+    // failed the read (errno in lastError()); the caller says so. A stream
+    // read in order gives its head again, and otherwise only bytes at or
+    // after those it gave last (ESPIPE before them).
     [[nodiscard]] bool readAt(std::uint64_t offset, void* into, std::size_t count, std::size_t& got);
 
     // The bytes of a source held in memory, nullptr for a regular file.
-    const std::uint8_t* memory() const { return memory_.get(); }
+    const std::uint8_t* memory() const { return inOrder_ ? nullptr : memory_.get(); }
 
     // Maps a regular file whole, so that its bytes can be had where they lie
     // without a copy; true when that cannot be done (a source in memory needs
     // none). Its bytes must then be read only through readMapped().
-    [[nodiscard]] bool mapWhole() { return !file_ || mapping_.map(file_.get(), size_); }
+    [[nodiscard]] bool mapWhole() { return !file_ || inOrder_ || mapping_.map(file_.get(), size_); }
     // The mapped bytes, nullptr until mapWhole() succeeded.
     const std::uint8_t* mapped() const { return mapping_.data(); }
 
@@ -83,6 +90,7 @@ private:
     };
 
     [[nodiscard]] OpenResult readStream(std::uint64_t streamLimit, StreamExtent extent);
+    [[nodiscard]] bool readInOrder(std::uint64_t offset, std::uint8_t* into, std::size_t count, std::size_t& got);
     [[nodiscard]] bool growTo(std::size_t capacity);
 
     std::unique_ptr<std::FILE, FileCloser> file_;
@@ -90,6 +98,9 @@ private:
     MappedFile mapping_;
     std::uint64_t size_ = 0;
     std::uint64_t held_ = 0;  // of a stream, the bytes in memory_
+    // A stream read in order: the offset of the next byte it delivers.
+    bool inOrder_ = false;
+    std::uint64_t position_ = 0;
     bool tooLong_ = false;
     int error_ = 0;
 };

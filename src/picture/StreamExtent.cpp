@@ -18,8 +18,9 @@ StreamPlan pictureStreamExtent(const std::uint8_t* head, std::size_t count)
     const StreamPlan headOnly{count, count};
     switch (sourceFormatOf(head, count)) {
     case SourceFormat::png:
-        // Its chunks say nothing of where the file ends: held whole.
-        return {UINT64_MAX, UINT64_MAX};
+        // Its reader takes each byte once, in order, and passes over the
+        // chunks it has no use for: nothing needs holding.
+        return {count, count, true};
     case SourceFormat::unknown:
         return headOnly;
     case SourceFormat::bitmap:

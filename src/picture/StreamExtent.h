@@ -1,6 +1,7 @@
 // How much of a source that cannot seek (a pipe, a FIFO, a device) is worth
 // reading, told from its first bytes: what is no picture is refused from
-// those alone, and a bitmap is read as far as its header says it reaches.
+// those alone, a bitmap is read as far as its header says it reaches, and a
+// PNG is read in order as it is decoded, never held.
 #pragma once
 
 #include <cstddef>
