@@ -324,7 +324,6 @@ TEST_F(PngSource, DamagedFilesAreRefusedWithLibspngsReasonAndNothingElse)
              f.insert(f.begin() + long(png::find(f, "IEND").offset), unknown.begin(), unknown.end());
          },
          SPNG_ECHUNK_UNKNOWN_CRITICAL},
-        {"5 MiB of compressed text for 13 x 7 pixels", "rgb8-ztxt-5mib.png", [](Bytes&) {}, SPNG_ECHUNK_LIMITS},
         // What a reader may pass over.
         {"bytes after IEND", "rgb8.png", [](Bytes& f) { f.insert(f.end(), {'j', 'u', 'n', 'k'}); }, 0},
         {"a bad checksum on text after the image data", "rgb8.png",
@@ -335,6 +334,8 @@ TEST_F(PngSource, DamagedFilesAreRefusedWithLibspngsReasonAndNothingElse)
          },
          0},
         {"1 MiB of compressed text", "rgb8-ztxt-1mib.png", [](Bytes&) {}, 0},
+        // Text is passed over unread, however much it would inflate to.
+        {"5 MiB of compressed text for 13 x 7 pixels", "rgb8-ztxt-5mib.png", [](Bytes&) {}, 0},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);

@@ -148,6 +148,12 @@ void headerSizeRefused(const char* path, std::uint32_t size)
            static_cast<unsigned>(size));
 }
 
+void pixelsInHeaders(const char* path, std::uint32_t dataOffset)
+{
+    report(Kind::error, "ERREUR : '%s' : les pixels commencent dans l'en-t\xEAte (position %u).\n", path,
+           static_cast<unsigned>(dataOffset));
+}
+
 void depthRefused(const char* path, int bitsPerPixel)
 {
     report(Kind::error, "ERREUR : '%s' : profondeur de %d bits non prise en charge.\n", path, bitsPerPixel);

@@ -44,6 +44,7 @@ void tooShortForABitmap(const char* path);
 void tooLarge(const char* path, std::int32_t width, std::int32_t height);
 void noMemoryForPicture(const char* path, std::int32_t width, std::int32_t height);
 void headerSizeRefused(const char* path, std::uint32_t size);
+void pixelsInHeaders(const char* path, std::uint32_t dataOffset);
 void depthRefused(const char* path, int bitsPerPixel);
 void compressionRefused(const char* path, std::uint32_t compression);
 void dimensionsRefused(const char* path, std::int32_t width, std::int32_t height);

@@ -8,11 +8,12 @@
 #include "messages/Messages.h"
 #include "picture/PictureLimits.h"
 #include "picture/PictureLoader.h"
+#include "picture/StreamExtent.h"
 
 bool Picture::loadBitmap(const char* path)
 {
     SourceFile source;
-    switch (source.open(path, largestHeldSource)) {
+    switch (source.open(path, largestHeldSource, pictureStreamExtent)) {
     case SourceFile::OpenResult::cannotOpen:
         messages::sourceCannotOpen(path);
         return true;

@@ -31,8 +31,10 @@ struct Picture {
     std::int32_t bytesPerPixel = 0;
     std::int32_t colorCount = 0;  // only for the loading message
     bool palettized = false;
-    // Where the channels lie in the words of a 16-bit picture.
+    // Where the channels lie in the words of a 16-bit picture, and how the
+    // words of a 32-bit one are read.
     WordChannels wordChannels = WordChannels::fiveFiveFive();
+    Words32 words32 = Words32::blueGreenRedAlpha;
     // How the output is laid over the stored rows; the flips and turns change
     // only this, and the writers take the rows through it.
     Orientation orientation;
@@ -68,7 +70,7 @@ struct Picture {
 
     PixelFormat format() const
     {
-        return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels, paletteAlpha.get()};
+        return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels, words32, paletteAlpha.get()};
     }
     std::size_t pixelCount() const
     {

@@ -17,6 +17,7 @@
 #include <new>
 
 #include "picture/PictureLimits.h"
+#include "picture/PngChunkStream.h"
 #include "picture/PngRows.h"
 #endif
 
@@ -36,11 +37,10 @@ namespace {
 // are left to the converter's own check, so that they get its message.
 constexpr std::uint32_t spngSideLimit = 0x7FFFFFFF;
 
-// Text, profiles and other ancillary chunks are read into memory, compressed
-// ones inflated there: each is held to the picture's own size, and never
-// less than this, so that a small file cannot make the reader take much
-// more memory than the picture it describes.
-constexpr std::size_t smallestChunkLimit = std::size_t{4} << 20;
+// The chunks the converter has no use for never reach libspng (see
+// PngChunkStream); what does is held to this, whatever the picture's size,
+// should a chunk be kept that it inflates.
+constexpr std::size_t chunkLimit = std::size_t{1} << 20;
 
 struct ContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
@@ -48,17 +48,24 @@ struct ContextFree {
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
 // libspng asks for the bytes in order, a chunk header or a piece of data at
-// a time; they are fetched from the source in large blocks.
+// a time.
 class SourceStream {
 public:
-    explicit SourceStream(SourceFile& source) : source_(source) {}
+    explicit SourceStream(SourceFile& source) : chunks_(source) {}
 
     static int read(spng_ctx* /*context*/, void* user, void* into, std::size_t length)
     {
         auto* stream = static_cast<SourceStream*>(user);
-        const int result = stream->read(static_cast<std::uint8_t*>(into), length);
-        stream->ranOut_ = stream->ranOut_ || result == SPNG_IO_EOF;
-        return result;
+        switch (stream->chunks_.read(static_cast<std::uint8_t*>(into), length)) {
+        case PngChunkStream::Result::read:
+            return 0;
+        case PngChunkStream::Result::ended:
+            stream->ranOut_ = true;
+            return SPNG_IO_EOF;
+        case PngChunkStream::Result::failed:
+            break;
+        }
+        return SPNG_IO_ERROR;
     }
 
     // libspng takes a file whose IEND checksum is cut off for whole; a file
@@ -66,43 +73,8 @@ public:
     bool ranOut() const { return ranOut_; }
 
 private:
-    static constexpr std::size_t blockBytes = std::size_t{64} << 10;
-
-    int read(std::uint8_t* into, std::size_t length)
-    {
-        while (length > 0) {
-            if (used_ == held_) {
-                std::size_t got = 0;
-                if (length >= blockBytes) {
-                    // Larger than a block: straight into libspng's buffer.
-                    if (source_.readAt(next_, into, length, got))
-                        return SPNG_IO_ERROR;
-                    next_ += got;
-                    return got == length ? 0 : SPNG_IO_EOF;
-                }
-                if (source_.readAt(next_, block_, blockBytes, got))
-                    return SPNG_IO_ERROR;
-                if (got == 0)
-                    return SPNG_IO_EOF;
-                next_ += got;
-                held_ = got;
-                used_ = 0;
-            }
-            const std::size_t count = std::min(length, held_ - used_);
-            std::memcpy(into, block_ + used_, count);
-            used_ += count;
-            into += count;
-            length -= count;
-        }
-        return 0;
-    }
-
-    SourceFile& source_;
-    std::uint64_t next_ = 0;  // where the next block starts in the source
-    std::size_t held_ = 0;
-    std::size_t used_ = 0;
+    PngChunkStream chunks_;
     bool ranOut_ = false;
-    std::uint8_t block_[blockBytes];
 };
 
 // How the rows of one kind of PNG become the picture's pixels.
@@ -120,7 +92,9 @@ struct Decoding {
     std::int32_t bitsPerPixel;
 };
 
-Decoding decodingFor(const spng_ihdr& header, bool hasTransparency)
+// `colourMatches`: the tRNS colour of a grey or RGB picture can make pixels
+// transparent.
+Decoding decodingFor(const spng_ihdr& header, bool hasTransparency, bool colourMatches)
 {
     switch (header.color_type) {
     case SPNG_COLOR_TYPE_INDEXED:
@@ -128,11 +102,25 @@ Decoding decodingFor(const spng_ihdr& header, bool hasTransparency)
     case SPNG_COLOR_TYPE_GRAYSCALE:
     case SPNG_COLOR_TYPE_TRUECOLOR:
         if (hasTransparency)
-            return {RowKind::bgra, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS, 32};
+            return {RowKind::bgra, SPNG_FMT_RGBA8, colourMatches ? SPNG_DECODE_TRNS : 0, 32};
         return {RowKind::bgr, SPNG_FMT_RGB8, 0, 24};
     default:
         return {RowKind::bgra, SPNG_FMT_RGBA8, 0, 32};
     }
+}
+
+// Whether a tRNS colour can equal a pixel's stored samples. A sample with
+// bits above the picture's depth equals none (libspng would compare only
+// its low bits); the picture still has transparency for its depth, with
+// every pixel opaque.
+bool transparentColourCanMatch(const spng_ihdr& header, const spng_trns& transparency)
+{
+    if (header.bit_depth >= 16)
+        return true;
+    const unsigned largest = (1u << header.bit_depth) - 1;
+    if (header.color_type == SPNG_COLOR_TYPE_GRAYSCALE)
+        return transparency.gray <= largest;
+    return transparency.red <= largest && transparency.green <= largest && transparency.blue <= largest;
 }
 
 // The smallest depth a header allows, before its tRNS chunk is known.
@@ -268,9 +256,6 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
         return refuseUnreadable(path, error);
     if (!fits(header, leastBytesPerPixel(header)))
         return refuseTooLarge(path, header);
-    const std::size_t pictureBytes =
-        static_cast<std::size_t>(std::uint64_t{header.width} * header.height * leastBytesPerPixel(header));
-    const std::size_t chunkLimit = std::max(pictureBytes, smallestChunkLimit);
     spng_set_chunk_limits(context.get(), chunkLimit, chunkLimit);
 
     // Both chunks come before the image data; asking for one reads up to it.
@@ -284,7 +269,8 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
     if (indexed && (error = spng_get_plte(context.get(), &plte)) != 0)
         return refuseUnreadable(path, error);
 
-    const Decoding decoding = decodingFor(header, hasTransparency);
+    const Decoding decoding =
+        decodingFor(header, hasTransparency, hasTransparency && !indexed && transparentColourCanMatch(header, transparency));
     picture.width = static_cast<std::int32_t>(header.width);
     picture.height = static_cast<std::int32_t>(header.height);
     picture.bitsPerPixel = decoding.bitsPerPixel;
