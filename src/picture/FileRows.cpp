@@ -7,15 +7,6 @@
 
 #include "picture/SourceMessages.h"
 
-namespace {
-
-// About 1 MiB a read: large enough that the system's cost per read is small
-// beside the copy, small enough to stay in the second-level cache while the
-// block is converted. A row longer than that is read alone.
-constexpr std::size_t blockBytes = std::size_t{1} << 20;
-
-}  // namespace
-
 FileRows::FileRows(SourceFile& source, const StoredRows& layout, const char* path)
     : source_(source),
       layout_(layout),
@@ -46,7 +37,9 @@ bool FileRows::fetch(std::size_t first, std::size_t count, const std::uint8_t*& 
         block = source_.mapped() + offset;
     } else {
         if (!block_) {
-            block_.reset(new (std::nothrow) std::uint8_t[std::max(blockBytes, layout_.storedBytes)]);
+            // As large as a fetch can be: no more than the rows themselves.
+            const std::size_t largestFetch = std::min(rowsPerFetch_, std::max<std::size_t>(1, layout_.rows));
+            block_.reset(new (std::nothrow) std::uint8_t[largestFetch * layout_.storedBytes]);
             if (!block_) {
                 sayUnreadable(path_, ENOMEM);
                 return true;

@@ -7,6 +7,7 @@
 #include "console/Console.h"
 #include "picture/BitmapHeader.h"
 #include "picture/BitmapReader.h"
+#include "picture/FileRows.h"
 #include "picture/PngReader.h"
 #include "picture/SourceFormat.h"
 #include "picture/SourceMessages.h"
@@ -80,8 +81,15 @@ bool Picture::loadBitmap(const char* path)
     if (loadPicture(*opened, path, *this))
         return true;
     // A reader that left the rows in the file named it; the file stays open.
-    if (sourceName != nullptr)
+    if (sourceName != nullptr) {
         source = std::move(opened);
+        // A file no larger than one block of rows is mapped: the system lends
+        // the pages it holds already, where a read would fill fresh memory
+        // that it must first clear, a page at a time, the dearest part of
+        // converting a small picture. Memory stays what the block would take.
+        if (source->memory() == nullptr && source->size() <= FileRows::blockBytes)
+            static_cast<void>(source->mapWhole());  // unmapped, the rows are read as usual
+    }
     return false;
 }
 
@@ -89,7 +97,7 @@ bool Picture::holdAllRows()
 {
     // A file that can be mapped is read where it lies: no buffer to fill,
     // and none of the fresh memory that the system must clear first.
-    if (!rowsInFile() || source->memory() != nullptr || !source->mapWhole())
+    if (!rowsInFile() || source->memory() != nullptr || source->mapped() != nullptr || !source->mapWhole())
         return false;
     return readRows();
 }
