@@ -164,12 +164,47 @@ row() {
   printf '%-26s %-7s %9s %9s %7s %6s %9s %9s %9s %12s  %s' "$@"
 }
 
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# time_pair NAME ROUNDS RUNS HYPERFINE-OPTIONS... -- CONVERTER-COMMAND FLOOR-NAME FLOOR-COMMAND
+# Times both commands in ROUNDS hyperfine runs of RUNS runs each, every
+# other round floor first, so that a change in the machine's load meets both
+# alike. Sets conv_s and floor_s (the medians of the rounds' medians) and
+# ratio (the median of the rounds' ratios); false when a command failed.
+time_pair() {
+  local name=$1 rounds=$2 round_runs=$3
+  shift 3
+  local options=()
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
+  local conv_command=$1 floor_name=$2 floor_command=$3 round csv convs=() floors=() ratios=() c f
+  for ((round = 0; round < rounds; round++)); do
+    csv="$scratch/$name.$round.csv"
+    local pair=(-n gp32conv "$conv_command" -n "$floor_name" "$floor_command")
+    [ $((round % 2)) = 0 ] || pair=(-n "$floor_name" "$floor_command" -n gp32conv "$conv_command")
+    hyperfine --style none "${options[@]}" --warmup 2 --runs "$round_runs" --export-csv "$csv" "${pair[@]}" \
+      >"$scratch/hyperfine.log" 2>&1 || return 1
+    # CSV columns: command,mean,stddev,median,...
+    c=$(awk -F, '$1 == "gp32conv" { print $4 }' "$csv")
+    f=$(awk -F, -v n="$floor_name" '$1 == n { print $4 }' "$csv")
+    convs+=("$c")
+    floors+=("$f")
+    ratios+=("$(awk -v a="$c" -v b="$f" 'BEGIN { print a / b }')")
+  done
+  conv_s=$(median "${convs[@]}")
+  floor_s=$(median "${floors[@]}")
+  ratio=$(printf '%.2f' "$(median "${ratios[@]}")")
+}
+
 for entry in "${cases[@]}"; do
   IFS='|' read -r name input options width height bpp target memory held floor floor_input <<<"$entry"
   floor=${floor:-cat}
   in="$scratch/$input"
   out="$scratch/out.$name"
   floor_in="$scratch/${floor_input:-$input}"
+  rounds=1
   case_runs=$runs
   shell=()
   case "$floor" in
@@ -180,13 +215,15 @@ for entry in "${cases[@]}"; do
     cp)
       floor_command="cp '$floor_in' '$scratch/cp.out'"
       floor_run=(cp "$floor_in" "$scratch/cp.out")
-      case_runs=$small_runs
+      rounds=5
+      case_runs=$((small_runs / rounds))
       shell=(-N)
       ;;
     8bit)
       floor_command="'$converter' -i '$floor_in' -o '$scratch/out8.gp32' $options"
       # shellcheck disable=SC2206
       floor_run=("$converter" -i "$floor_in" -o "$scratch/out8.gp32" $options)
+      rounds=3
       shell=(-N)
       ;;
     *)
@@ -197,18 +234,13 @@ for entry in "${cases[@]}"; do
   echo "Timing $name ..." >&2
   # $options is split on purpose: it holds separate arguments.
   # shellcheck disable=SC2086
-  if ! hyperfine --style none "${shell[@]}" --warmup 2 --runs "$case_runs" --export-csv "$scratch/$name.csv" \
-    -n gp32conv "'$converter' -i '$in' -o '$out' $options" \
-    -n "$floor" "$floor_command" >"$scratch/hyperfine.log" 2>&1; then
+  if ! time_pair "$name" "$rounds" "$case_runs" "${shell[@]}" -- "'$converter' -i '$in' -o '$out' $options" \
+    "$floor" "$floor_command"; then
     sed 's/^/    /' "$scratch/hyperfine.log" >&2
     failures=$((failures + 1))
     rows+=("$(row "$name" "$floor" - - - "$target" - - - - FAILED)")
     continue
   fi
-  # CSV columns: command,mean,stddev,median,...
-  conv_s=$(awk -F, '$1 == "gp32conv" { print $4 }' "$scratch/$name.csv")
-  floor_s=$(awk -F, -v f="$floor" '$1 == f { print $4 }' "$scratch/$name.csv")
-  ratio=$(awk -v a="$conv_s" -v b="$floor_s" 'BEGIN { printf "%.2f", a / b }')
 
   # shellcheck disable=SC2086
   rss=$(peak_bytes "$converter" -i "$in" -o "$out" $options)
@@ -313,8 +345,10 @@ row case floor gp32conv_s floor_s ratio target peak_MiB floor_MiB limit_MiB byte
 echo
 for row in "${rows[@]}"; do echo "$row"; done
 echo
-echo "Medians of $runs runs each ($small_runs for the 320 x 240 cases); ratio = gp32conv / floor from the same"
-echo "hyperfine run; the folder: $sprite_count sprites and $screens screens through make -j$jobs."
+echo "Medians of $runs runs each; ratio = gp32conv / floor from the same hyperfine run. The 320 x 240 cases: 5"
+echo "rounds of $((small_runs / 5)) runs, against 8 bits 3 rounds, each round's floor first every other time:"
+echo "the medians of the rounds' medians and of their ratios. The folder: $sprite_count sprites and $screens screens"
+echo "through make -j$jobs."
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) missed a target."
   exit 1
