@@ -52,10 +52,20 @@ struct ContextFree {
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
 // libspng asks for the bytes in order, a chunk header or a piece of data at
-// a time; they are fetched from the source in large blocks.
+// a time; they are fetched from the source in large blocks, no larger than
+// the file.
 class SourceStream {
 public:
     explicit SourceStream(SourceFile& source) : source_(source) {}
+
+    // True when the block cannot be had.
+    [[nodiscard]] bool reserve()
+    {
+        const std::uint64_t size = source_.size();
+        blockSize_ = size < blockBytes ? static_cast<std::size_t>(size > 0 ? size : 1) : blockBytes;
+        block_.reset(new (std::nothrow) std::uint8_t[blockSize_]);
+        return !block_;
+    }
 
     static int read(spng_ctx* /*context*/, void* user, void* into, std::size_t length)
     {
@@ -77,14 +87,14 @@ private:
         while (length > 0) {
             if (used_ == held_) {
                 std::size_t got = 0;
-                if (length >= blockBytes) {
+                if (length >= blockSize_) {
                     // Larger than a block: straight into libspng's buffer.
                     if (source_.readAt(next_, into, length, got))
                         return SPNG_IO_ERROR;
                     next_ += got;
                     return got == length ? 0 : SPNG_IO_EOF;
                 }
-                if (source_.readAt(next_, block_, blockBytes, got))
+                if (source_.readAt(next_, block_.get(), blockSize_, got))
                     return SPNG_IO_ERROR;
                 if (got == 0)
                     return SPNG_IO_EOF;
@@ -93,7 +103,7 @@ private:
                 used_ = 0;
             }
             const std::size_t count = std::min(length, held_ - used_);
-            std::memcpy(into, block_ + used_, count);
+            std::memcpy(into, block_.get() + used_, count);
             used_ += count;
             into += count;
             length -= count;
@@ -106,7 +116,8 @@ private:
     std::size_t held_ = 0;
     std::size_t used_ = 0;
     bool ranOut_ = false;
-    std::uint8_t block_[blockBytes];
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::size_t blockSize_ = 0;
 };
 
 // How the rows of one kind of PNG become the picture's pixels.
@@ -317,11 +328,10 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
     Context context(spng_ctx_new(0));
     if (!context)
         return refuseUnreadable(path, SPNG_EMEM);
-    // The stream lives on the heap: its block is too large for some stacks.
-    std::unique_ptr<SourceStream> stream(new (std::nothrow) SourceStream(source));
-    if (!stream)
+    SourceStream stream(source);
+    if (stream.reserve())
         return refuseUnreadable(path, SPNG_EMEM);
-    spng_set_png_stream(context.get(), SourceStream::read, stream.get());
+    spng_set_png_stream(context.get(), SourceStream::read, &stream);
     spng_set_crc_action(context.get(), SPNG_CRC_ERROR, SPNG_CRC_DISCARD);
     spng_set_image_limits(context.get(), spngSideLimit, spngSideLimit);
 
@@ -362,7 +372,7 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
         return refuseTooLarge(path, header);
 
     error = decodeRows(context.get(), header, decoding, hasTransparency ? &transparency : nullptr, picture);
-    if (error == 0 && stream->ranOut())
+    if (error == 0 && stream.ranOut())
         error = SPNG_IO_EOF;
     if (error != 0)
         return refuseUnreadable(path, error);
