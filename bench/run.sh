@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Times gp32conv against a floor for the same work, in one hyperfine run per
-# case so that the two figures are measured side by side: on large pictures,
-# `cat` of a bitmap, the I/O floor of the machine, or for a PNG `png_floor`,
-# libspng alone decoding it into one buffer; on a 320 x 240 screen, `cp` of
-# the bitmap, since a picture that small costs what starting a program costs;
-# for a 16-bit PNG, also gp32conv on the same picture at 8 bits; and for a
-# folder of assets converted by make, the same Makefile with `cp` as its
-# recipe. Prints a table with the ratio and the peak memory of both.
+# Times gp32conv against a floor for the same work, both in the same
+# hyperfine runs so that the two figures are measured side by side: on
+# large pictures, `cat` of a bitmap, the I/O floor of the machine, or for a
+# PNG `png_floor`, libspng alone decoding it into one buffer; on a 320 x 240
+# screen, `cp` of the bitmap, since a picture that small costs what starting
+# a program costs; for a 16-bit PNG, also gp32conv on the same picture at 8
+# bits; and for a folder of assets converted by make, the same Makefile with
+# `cp` as its recipe. Prints a table with the ratio and the peak memory of
+# both.
 #
 #   bench/run.sh [--quick] [--build DIR] [--scratch DIR] [--runs N] [--jobs N]
 #
@@ -37,7 +38,7 @@ while [ $# -gt 0 ]; do
     --scratch) scratch_parent=$2; shift ;;
     --runs) runs=$2; shift ;;
     --jobs) jobs=$2; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
