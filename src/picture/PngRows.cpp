@@ -25,17 +25,9 @@ GP32_ALWAYS_INLINE void swapLoop(std::uint8_t* __restrict row, std::size_t count
     }
 }
 
-GP32_VECTOR_CLONES
-void swapWholeRow3(std::uint8_t* row, std::size_t count)
-{
-    swapLoop<3>(row, count);
-}
+GP32_VECTOR_KERNEL(void, swapWholeRow3, (std::uint8_t* row, std::size_t count), (row, count), swapLoop<3>(row, count);)
 
-GP32_VECTOR_CLONES
-void swapWholeRow4(std::uint8_t* row, std::size_t count)
-{
-    swapLoop<4>(row, count);
-}
+GP32_VECTOR_KERNEL(void, swapWholeRow4, (std::uint8_t* row, std::size_t count), (row, count), swapLoop<4>(row, count);)
 
 // One pixel of 16-bit samples; Keyed: alpha from the tRNS colour.
 template <unsigned Channels, std::size_t PixelBytes, bool Keyed>
@@ -123,12 +115,10 @@ struct WholeRow {
     }
 };
 
-GP32_VECTOR_CLONES
-void highBytesOfWholeRow(Kind16 kind, const std::uint8_t* samples, const std::uint8_t* transparent,
-                         std::uint8_t* row, std::size_t count)
-{
-    byKind(kind, WholeRow{samples, transparent, row, count});
-}
+GP32_VECTOR_KERNEL(void, highBytesOfWholeRow,
+                   (Kind16 kind, const std::uint8_t* samples, const std::uint8_t* transparent, std::uint8_t* row,
+                    std::size_t count),
+                   (kind, samples, transparent, row, count), byKind(kind, WholeRow{samples, transparent, row, count});)
 
 struct PassPixels {
     const std::uint8_t* samples;
