@@ -78,8 +78,10 @@ Kind16 kindOf(unsigned channels, bool keyed)
     }
 }
 
+// Inline, so that each copy of a kernel that calls it gets the loops
+// compiled for its own target.
 template <class Operation>
-void byKind(Kind16 kind, Operation operation)
+GP32_ALWAYS_INLINE void byKind(Kind16 kind, Operation operation)
 {
     switch (kind) {
     case Kind16::grey:
