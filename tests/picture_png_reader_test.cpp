@@ -201,6 +201,9 @@ TEST_F(PngSource, InterlacedPicturesGiveThePixelsOfTheirPlainTwins)
         {"grey1-adam7.png", "grey1.png"},
         {"rgb8-adam7.png", "rgb8.png"},
         {"palette4-levels-adam7.png", "palette4-levels.png"},
+        {"grey16-adam7.png", "grey16.png"},
+        {"rgba16-adam7.png", "rgba16.png"},
+        {"rgb16-trns-adam7.png", "rgb16-trns.png"},
         {"twin-rgb-adam7.png", "twin-rgb.png"},
         {"twin-palette8-adam7.png", "twin-palette8.png"},
     };

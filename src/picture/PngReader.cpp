@@ -83,6 +83,7 @@ enum class RowKind {
     packedIndices,  // palette, 1, 2 or 4 bits: spread from a row aside
     bgr,            // grey or RGB: libspng's RGB8, red and blue swapped
     bgra,           // with alpha or a tRNS colour: RGBA8, red and blue swapped
+    highBytes,      // 16 bits a sample: the file's own samples in a row aside, cut to their high bytes
 };
 
 struct Decoding {
@@ -92,10 +93,34 @@ struct Decoding {
     std::int32_t bitsPerPixel;
 };
 
+// Samples a pixel of each colour type: grey, RGB, (palette,) grey and
+// alpha, RGBA.
+unsigned channelsOf(const spng_ihdr& header)
+{
+    switch (header.color_type) {
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+        return 3;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+        return 2;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
 // `colourMatches`: the tRNS colour of a grey or RGB picture can make pixels
 // transparent.
 Decoding decodingFor(const spng_ihdr& header, bool hasTransparency, bool colourMatches)
 {
+    // libspng's 8-bit formats cut 16-bit samples down a sample at a time
+    // through its general path; its own format is a copy, and the high bytes
+    // of its samples are those same 8-bit samples. A tRNS colour is then
+    // matched here against all 16 bits, as libspng matches it.
+    const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                       header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || hasTransparency;
+    if (header.bit_depth == 16)
+        return {RowKind::highBytes, SPNG_FMT_RAW, 0, alpha ? 32 : 24};
     switch (header.color_type) {
     case SPNG_COLOR_TYPE_INDEXED:
         return {header.bit_depth == 8 ? RowKind::indices : RowKind::packedIndices, SPNG_FMT_PNG, 0, 8};
@@ -121,6 +146,25 @@ bool transparentColourCanMatch(const spng_ihdr& header, const spng_trns& transpa
     if (header.color_type == SPNG_COLOR_TYPE_GRAYSCALE)
         return transparency.gray <= largest;
     return transparency.red <= largest && transparency.green <= largest && transparency.blue <= largest;
+}
+
+// The tRNS colour of a 16-bit grey or RGB picture laid out as its pixels'
+// samples are, for takeHighBytes(): high bytes first.
+struct TransparentSamples {
+    std::uint8_t bytes[6];
+};
+
+TransparentSamples transparentSamplesOf(const spng_trns& transparency, unsigned channels)
+{
+    const std::uint16_t grey[1] = {transparency.gray};
+    const std::uint16_t rgb[3] = {transparency.red, transparency.green, transparency.blue};
+    const std::uint16_t* values = channels == 1 ? grey : rgb;
+    TransparentSamples samples{};
+    for (unsigned k = 0; k < channels && k < 3; ++k) {
+        samples.bytes[2 * k] = static_cast<std::uint8_t>(values[k] >> 8);
+        samples.bytes[2 * k + 1] = static_cast<std::uint8_t>(values[k] & 0xFF);
+    }
+    return samples;
 }
 
 // The smallest depth a header allows, before its tRNS chunk is known.
@@ -180,7 +224,8 @@ bool fits(const spng_ihdr& header, std::uint64_t bytesPerPixel)
 // Decodes every row into its place, then reads on to IEND, so that a cut
 // file or a bad checksum after the image data is found too. Returns
 // libspng's error, 0 when the whole file was good.
-int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decoding, Picture& picture)
+int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decoding,
+               const spng_trns* transparency, Picture& picture)
 {
     int error = spng_decode_image(context, nullptr, 0, decoding.format, decoding.flags | SPNG_DECODE_PROGRESSIVE);
     if (error != 0)
@@ -189,15 +234,24 @@ int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decod
     const std::size_t width = header.width;
     const std::size_t rowBytes = picture.rowBytes();
     const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
-    // Packed indices are decoded into a row aside: at most 128 KiB.
-    std::unique_ptr<std::uint8_t[]> packed;
+    // Packed indices and 16-bit samples are decoded into a row aside: at
+    // most 128 KiB and 8 MiB (2^20 pixels of four 16-bit samples).
+    const unsigned channels = channelsOf(header);
+    std::unique_ptr<std::uint8_t[]> aside;
     std::size_t decodedBytes = rowBytes;
-    if (decoding.rows == RowKind::packedIndices) {
+    if (decoding.rows == RowKind::packedIndices)
         decodedBytes = (width * header.bit_depth + 7) / 8;
-        packed.reset(new (std::nothrow) std::uint8_t[decodedBytes]);
-        if (!packed)
+    else if (decoding.rows == RowKind::highBytes)
+        decodedBytes = width * 2 * channels;
+    if (decoding.rows == RowKind::packedIndices || decoding.rows == RowKind::highBytes) {
+        aside.reset(new (std::nothrow) std::uint8_t[decodedBytes]);
+        if (!aside)
             return SPNG_EMEM;
     }
+    // Only grey and RGB pictures have a tRNS colour to match.
+    const bool keyed = decoding.rows == RowKind::highBytes && transparency != nullptr &&
+                       (channels == 1 || channels == 3);
+    const TransparentSamples transparent = keyed ? transparentSamplesOf(*transparency, channels) : TransparentSamples{};
 
     do {
         spng_row_info info;
@@ -209,9 +263,9 @@ int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decod
         std::uint8_t* row = picture.pixels.data() + (header.height - 1 - info.row_num) * rowBytes;
         // libspng adds the bits of an interlaced pass to those already in the
         // row it is given, so the packed row is cleared before each step.
-        if (packed)
-            std::memset(packed.get(), 0, decodedBytes);
-        error = spng_decode_row(context, packed ? packed.get() : row, decodedBytes);
+        if (decoding.rows == RowKind::packedIndices)
+            std::memset(aside.get(), 0, decodedBytes);
+        error = spng_decode_row(context, aside ? aside.get() : row, decodedBytes);
         if (error != 0 && error != SPNG_EOI)
             return error;
         const RowPixels pixels = rowPixels(interlaced, info.pass, width);
@@ -219,7 +273,10 @@ int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decod
         case RowKind::indices:
             break;
         case RowKind::packedIndices:
-            unpackIndices(packed.get(), header.bit_depth, row, pixels);
+            unpackIndices(aside.get(), header.bit_depth, row, pixels);
+            break;
+        case RowKind::highBytes:
+            takeHighBytes(aside.get(), channels, keyed ? transparent.bytes : nullptr, row, pixels);
             break;
         case RowKind::bgr:
             swapRedAndBlue(row, 3, pixels);
@@ -287,7 +344,7 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
         return true;
     }
 
-    error = decodeRows(context.get(), header, decoding, picture);
+    error = decodeRows(context.get(), header, decoding, hasTransparency && !indexed ? &transparency : nullptr, picture);
     if (error == 0 && stream->ranOut())
         error = SPNG_IO_EOF;
     if (error != 0)
