@@ -1,10 +1,42 @@
 # Finds libspng for GP32CONV_PNG (AUTO, ON or OFF): through pkg-config first,
 # then as a plain header and library. Sets GP32CONV_HAVE_PNG and, when it is
 # on, the target gp32conv::spng.
+#
+# A static libspng (the Windows build's, from cmake/mingw-deps.sh) leaves
+# zlib to the program's link and, on Windows, needs SPNG_STATIC in its header
+# to not look for its functions in a DLL: the target brings both along.
 string(TOUPPER "${GP32CONV_PNG}" gp32conv_png_choice)
 if(NOT gp32conv_png_choice MATCHES "^(AUTO|ON|OFF)$")
   message(FATAL_ERROR "GP32CONV_PNG is AUTO, ON or OFF, not '${GP32CONV_PNG}'")
 endif()
+
+# Whether LIBRARY is a static archive; an import library (.dll.a) is not.
+function(gp32conv_is_static_library library result)
+  string(REPLACE "." "\\." static_suffix "${CMAKE_STATIC_LIBRARY_SUFFIX}")
+  string(REPLACE "." "\\." import_suffix "${CMAKE_IMPORT_LIBRARY_SUFFIX}")
+  set(static OFF)
+  if(library MATCHES "${static_suffix}$" AND NOT (import_suffix AND library MATCHES "${import_suffix}$"))
+    set(static ON)
+  endif()
+  set(${result} ${static} PARENT_SCOPE)
+endfunction()
+
+# Links zlib (its static archive where there is one) and defines SPNG_STATIC
+# for a static libspng; sets VERSION to zlib's version, empty without zlib.
+function(gp32conv_spng_static_needs target version)
+  set(ZLIB_USE_STATIC_LIBS ON)
+  find_package(ZLIB QUIET)
+  if(ZLIB_FOUND)
+    target_link_libraries(${target} INTERFACE ZLIB::ZLIB)
+    if(UNIX)
+      target_link_libraries(${target} INTERFACE m)
+    endif()
+    target_compile_definitions(${target} INTERFACE SPNG_STATIC)
+    set(${version} "${ZLIB_VERSION_STRING}" PARENT_SCOPE)
+  else()
+    set(${version} "" PARENT_SCOPE)
+  endif()
+endfunction()
 
 set(GP32CONV_HAVE_PNG OFF)
 if(NOT gp32conv_png_choice STREQUAL "OFF")
@@ -17,6 +49,12 @@ if(NOT gp32conv_png_choice STREQUAL "OFF")
     target_link_libraries(gp32conv::spng INTERFACE PkgConfig::SPNG)
     set(gp32conv_spng_where "pkg-config spng ${SPNG_VERSION}")
     set(GP32CONV_HAVE_PNG ON)
+    set(gp32conv_spng_file "")
+    foreach(library IN LISTS SPNG_LINK_LIBRARIES)
+      if(library MATCHES "spng[^/]*$")
+        set(gp32conv_spng_file "${library}")
+      endif()
+    endforeach()
   else()
     find_path(SPNG_INCLUDE_DIR spng.h)
     find_library(SPNG_LIBRARY NAMES spng spng_static)
@@ -27,14 +65,32 @@ if(NOT gp32conv_png_choice STREQUAL "OFF")
         INTERFACE_INCLUDE_DIRECTORIES "${SPNG_INCLUDE_DIR}")
       set(gp32conv_spng_where "${SPNG_LIBRARY}")
       set(GP32CONV_HAVE_PNG ON)
+      set(gp32conv_spng_file "${SPNG_LIBRARY}")
+    endif()
+  endif()
+  if(GP32CONV_HAVE_PNG)
+    gp32conv_is_static_library("${gp32conv_spng_file}" gp32conv_spng_static)
+    if(gp32conv_spng_static)
+      gp32conv_spng_static_needs(gp32conv::spng gp32conv_zlib_version)
+      if(gp32conv_zlib_version)
+        set(gp32conv_spng_where "${gp32conv_spng_where}, static, with zlib ${gp32conv_zlib_version}")
+      else()
+        set(GP32CONV_HAVE_PNG OFF)
+        set(gp32conv_spng_missing "libspng (${gp32conv_spng_file}) is static, and zlib, which it needs, was not found")
+      endif()
     endif()
   endif()
 endif()
 
 if(GP32CONV_HAVE_PNG)
   message(STATUS "PNG sources: read with libspng (${gp32conv_spng_where})")
+elseif(gp32conv_spng_missing AND gp32conv_png_choice STREQUAL "ON")
+  message(FATAL_ERROR "GP32CONV_PNG is ON but ${gp32conv_spng_missing}")
+elseif(gp32conv_spng_missing)
+  message(STATUS "PNG sources: ${gp32conv_spng_missing}; building without PNG reading")
 elseif(gp32conv_png_choice STREQUAL "ON")
-  message(FATAL_ERROR "GP32CONV_PNG is ON but libspng was not found (Debian: libspng-dev; "
+  message(FATAL_ERROR "GP32CONV_PNG is ON but libspng was not found (Debian: libspng-dev; for the Windows "
+                      "build: cmake/mingw-deps.sh PREFIX, then -DCMAKE_PREFIX_PATH=PREFIX; "
                       "or set GP32CONV_PNG=OFF to build without PNG sources)")
 elseif(gp32conv_png_choice STREQUAL "AUTO")
   message(STATUS "PNG sources: libspng not found, building without PNG reading")

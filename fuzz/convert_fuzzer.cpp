@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -173,6 +174,15 @@ Header headerOf(const std::uint8_t* bitmap, std::size_t size)
     const std::uint32_t depth = std::uint32_t{bitmap[28]} | std::uint32_t{bitmap[29]} << 8;
     const std::uint32_t compression = littleEndian32(bitmap + 30);
     if (infoHeaderSize < 40)
+        return header;
+    // Damaged headers: one longer than the file, pixels inside the headers
+    // or inside the masks after a 40-byte header with bit fields.
+    if (14 + std::uint64_t{infoHeaderSize} > size)
+        return header;
+    std::uint64_t headersEnd = 14 + std::uint64_t{infoHeaderSize};
+    if ((depth == 16 || depth == 32) && (compression == 3 || compression == 6))
+        headersEnd = std::max<std::uint64_t>(headersEnd, compression == 3 ? 66 : 70);
+    if (littleEndian32(bitmap + 10) < headersEnd)
         return header;
     if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return header;

@@ -144,6 +144,18 @@ int writeLayoutSeeds(const std::string& folder)
     masks32.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     seed("d32-masks-h108-raw", OutputKind::raw, true, masks32.build());
 
+    // A paint program's X8 R8 G8 B8 (alpha mask 0), and red in the low byte
+    // with compression 6 after a 40-byte header.
+    BitmapBuilder xrgb = masks32;
+    xrgb.infoHeaderSize = 124;
+    xrgb.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    seed("d32-xrgb-h124-index", OutputKind::indexed, false, xrgb.build());
+    BitmapBuilder rgba = masks32;
+    rgba.infoHeaderSize = 40;
+    rgba.compression = 6;
+    rgba.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+    seed("d32-rgba-comp6-csource", OutputKind::cSource, true, rgba.build());
+
     for (std::uint16_t depth : {1, 8, 24}) {
         BitmapBuilder topDown;
         topDown.size(7, -5, depth);
@@ -240,6 +252,17 @@ int writeDamagedSeeds(const std::string& folder)
     Bytes lostMasksFile = lostMasks.build();
     lostMasksFile.resize(54);
     seed("masks-past-end-raw", OutputKind::raw, noLetters, lostMasksFile);
+
+    // Pixels said to start inside the headers, and on the masks after them.
+    BitmapBuilder inHeader;
+    inHeader.size(7, 5, 24).withPixels(pixelBytes(35 * 3));
+    inHeader.dataOffset = 30;
+    seed("pixels-in-header-raw", OutputKind::raw, noLetters, inHeader.build());
+    BitmapBuilder onMasks;
+    onMasks.size(7, 5, 16).withPixels(pixelBytes(35 * 2));
+    onMasks.compression = 3;
+    onMasks.dataOffset = 54;
+    seed("pixels-on-masks-raw", OutputKind::raw, noLetters, onMasks.build());
     return written;
 }
 

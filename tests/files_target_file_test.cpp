@@ -25,6 +25,7 @@
 #include "support/BitmapBuilder.h"
 #include "support/TestSupport.h"
 #include "support/ViewerSupport.h"
+#include "support/WritingChild.h"
 
 namespace {
 
@@ -192,16 +193,6 @@ std::string readAll(int descriptor)
     return text;
 }
 
-bool temporaryHasBytes(const TempDir& dir)
-{
-    for (const fs::directory_entry& item : fs::directory_iterator(dir.file(""))) {
-        std::error_code error;
-        if (item.path().filename().string().find(".part-") != std::string::npos && fs::file_size(item.path(), error) > 0)
-            return true;
-    }
-    return false;
-}
-
 // Runs the program in a child process; `finished` tells, for a case that is
 // to be ended by a signal, whether the child ended on its own first.
 Outcome runInChild(Program program, Setting setting, const std::vector<std::string>& arguments, const TempDir& dir,
@@ -239,7 +230,7 @@ Outcome runInChild(Program program, Setting setting, const std::vector<std::stri
     finished = false;
     if (setting == Setting::terminated) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!temporaryHasBytes(dir) && std::chrono::steady_clock::now() < deadline) {
+        while (!childIsWriting(child, dir.file("")) && std::chrono::steady_clock::now() < deadline) {
             if (waitpid(child, &wait, WNOHANG) == child) {
                 finished = true;
                 break;

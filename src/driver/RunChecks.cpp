@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "files/SameFile.h"
+#include "files/TargetFile.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -36,6 +37,14 @@ bool isCIdentifier(const char* name)
     if (!isStandardOutput(output))
         return false;
     messages::isStandardOutput(output);
+    return true;
+}
+
+[[nodiscard]] bool refusePlantedLink(const char* output)
+{
+    if (!leadsThroughPlantedLink(output))
+        return false;
+    messages::plantedLink(output);
     return true;
 }
 
@@ -86,4 +95,10 @@ bool refuseClashingFiles(const RunSettings& settings)
          (palette != nullptr && refuseSameFile(palette, usedPalette))))
         return true;
     return refuseStandardOutput(settings.targetName) || (palette != nullptr && refuseStandardOutput(palette));
+}
+
+bool refusePlantedLinks(const RunSettings& settings)
+{
+    const char* palette = settings.indexedMode ? settings.paletteName : nullptr;
+    return refusePlantedLink(settings.targetName) || (palette != nullptr && refusePlantedLink(palette));
 }

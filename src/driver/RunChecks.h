@@ -24,3 +24,13 @@ void noteIdleOptions(const RunSettings& settings);
 // file or pipe the messages go to. True when the run is refused, after the
 // complaint; nothing has been opened then.
 [[nodiscard]] bool refuseClashingFiles(const RunSettings& settings);
+
+// No output follows a symbolic link that lies in a shared folder (sticky and
+// writable by all, as /tmp is) and belongs neither to the user nor to the
+// folder's owner: another user may have planted it there to lead the output
+// onto one of the user's own files. The kernel refuses to follow such links
+// for the same reason (fs.protected_symlinks), but a replaced target is
+// reached by its name, not through the link, so the rule is applied here.
+// True when the run is refused, after the complaint; nothing has been opened
+// then.
+[[nodiscard]] bool refusePlantedLinks(const RunSettings& settings);

@@ -7,6 +7,7 @@
 #include "driver/CommandLine.h"
 #include "driver/RunChecks.h"
 #include "driver/Usage.h"
+#include "files/RunFiles.h"
 #include "files/TargetFile.h"
 #include "gp32/CSourceWriter.h"
 #include "gp32/IndexedPicture.h"
@@ -133,7 +134,8 @@ int convert(int argc, const char* const argv[])
     }
     noteIdleOptions(settings);
     ColorKey key;
-    if (refuseBadArrayName(settings) || refuseBadColorKey(settings, key) || refuseClashingFiles(settings))
+    if (refuseBadArrayName(settings) || refuseBadColorKey(settings, key) || refuseClashingFiles(settings) ||
+        refusePlantedLinks(settings))
         return failure;
 
     Picture picture;
@@ -158,6 +160,7 @@ int convert(int argc, const char* const argv[])
 
 int runConverter(int argc, const char* const argv[])
 {
+    const RunFiles files;
     const int status = convert(argc, argv);
     std::fflush(stdout);
     return status;

@@ -80,6 +80,10 @@ bool BufferedWriter::finish()
         int error = 0;
         if (target_.finish(error))
             error_ = error;
+        if (failed() && target_.clash() != nullptr) {
+            complaints_.sameFile(path_, target_.clash());
+            return true;
+        }
     }
     if (failed())
         complaints_.cannotWrite(path_, error_);

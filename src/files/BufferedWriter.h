@@ -12,10 +12,13 @@
 #include "files/TargetFile.h"
 
 // How a program reports a file it could not create or write in full; `error`
-// is the errno of the failure. Both name the target as the user gave it.
+// is the errno of the failure. Each names the target as the user gave it;
+// sameFile() also names the file of the run (an input, or an output already
+// in place) that the target turned out to be at the last moment.
 struct WriteComplaints {
     void (*cannotOpen)(const char* path, int error);
     void (*cannotWrite)(const char* path, int error);
+    void (*sameFile)(const char* path, const char* other);
 };
 
 class BufferedWriter {

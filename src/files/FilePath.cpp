@@ -101,12 +101,50 @@ bool resolveName(const char* name, ResolvedName& resolved, int& error)
 
 #else
 
+namespace {
+
+// Whether the link `info` describes, in the folder part of `at`, is one the
+// kernel's rule for shared folders would refuse to follow: the folder is
+// sticky and writable by all, and the link belongs neither to this user nor
+// to the folder's owner. A folder that cannot be looked at leaves it to the
+// system, which fails the name anyway.
+bool isPlanted(const ResolvedName& at, const struct stat& link)
+{
+    char folder[longestPathBytes];
+    struct stat info;
+    if (nameInFolder(at, ".", "", folder) || stat(folder, &info) != 0)
+        return false;
+    if ((info.st_mode & S_ISVTX) == 0 || (info.st_mode & S_IWOTH) == 0)
+        return false;
+    const uid_t user = geteuid();
+    return link.st_uid != user && link.st_uid != info.st_uid;
+}
+
+// Whether the kernel, following the link `link`, reaches something other
+// than the name `text` leads to: the magic links of /proc/self/fd, whose
+// text ("pipe:[N]", "/x (deleted)") names nothing or an unrelated file. A
+// link the kernel cannot follow (dangling: the file is made later) is taken
+// by its text.
+bool textMissesTarget(const char* link, const char* text)
+{
+    struct stat reached;
+    if (stat(link, &reached) != 0)
+        return false;
+    struct stat named;
+    if (stat(text, &named) != 0)
+        return true;
+    return reached.st_dev != named.st_dev || reached.st_ino != named.st_ino;
+}
+
+}  // namespace
+
 bool resolveName(const char* name, ResolvedName& resolved, int& error)
 {
     // As many links as the system itself follows before it gives up.
     constexpr int mostLinks = 40;
     if (takeName(name, resolved, error))
         return true;
+    resolved.throughPlantedLink = false;
     for (int links = 0; links <= mostLinks; ++links) {
         resolved.entryStart = entryStartOf(resolved.path);
         struct stat info;
@@ -122,6 +160,8 @@ bool resolveName(const char* name, ResolvedName& resolved, int& error)
             resolved.kind = kindOf(unsigned(info.st_mode));
             return false;
         }
+        if (isPlanted(resolved, info))
+            resolved.throughPlantedLink = true;
         char link[longestPathBytes];
         const ssize_t linkLength = readlink(resolved.path, link, sizeof link - 1);
         if (linkLength < 0) {
@@ -130,11 +170,19 @@ bool resolveName(const char* name, ResolvedName& resolved, int& error)
         }
         link[linkLength] = '\0';
         // A relative link is read from the folder that holds the link.
+        char next[longestPathBytes];
+        std::memcpy(next, resolved.path, resolved.entryStart);
         std::size_t at = link[0] == '/' ? 0 : resolved.entryStart;
-        if (append(resolved.path, at, link)) {
+        if (append(next, at, link)) {
             error = ENAMETOOLONG;
             return true;
         }
+        if (textMissesTarget(resolved.path, next)) {
+            // Opened by the link's own name, the kernel reaches the right file.
+            resolved.kind = ResolvedName::Kind::other;
+            return false;
+        }
+        std::memcpy(resolved.path, next, at + 1);
     }
     error = ELOOP;
     return true;

@@ -42,8 +42,14 @@ void removeAndDie(int signal)
 
 #else
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previous[3];
+// Every signal whose default action ends the process and that a handler
+// can catch. SIGXFSZ is left out: it is ignored, so that a file size limit
+// fails a write, which is reported. SIGBUS is the mapping's own (see
+// MappedRead.h); SIGSEGV and the like mean a fault, not a request to stop.
+constexpr int endingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,   SIGTERM,
+                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+constexpr std::size_t endingCount = sizeof endingSignals / sizeof endingSignals[0];
+struct sigaction previous[endingCount];
 
 extern "C" void removeAndDie(int signal)
 {
@@ -53,7 +59,7 @@ extern "C" void removeAndDie(int signal)
             unlink(names[slot]);
     // The signal is blocked while its handler runs: raised again under the
     // disposition it had before, it ends the run once the handler returns.
-    for (std::size_t i = 0; i < sizeof endingSignals / sizeof endingSignals[0]; ++i)
+    for (std::size_t i = 0; i < endingCount; ++i)
         if (endingSignals[i] == signal)
             sigaction(signal, &previous[i], nullptr);
     raise(signal);
@@ -104,7 +110,10 @@ void watchSignals()
     std::memset(&action, 0, sizeof action);
     action.sa_handler = removeAndDie;
     action.sa_mask = endingSet();
-    for (std::size_t i = 0; i < sizeof endingSignals / sizeof endingSignals[0]; ++i) {
+    // Should a handler the caller had installed return after all, the
+    // interrupted call goes on.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < endingCount; ++i) {
         if (sigaction(endingSignals[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN)
             continue;
         sigaction(endingSignals[i], &action, nullptr);

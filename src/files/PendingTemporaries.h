@@ -1,7 +1,11 @@
 // The temporary files being written and not yet renamed into place, in a
-// fixed table that a signal handler may read: a run ended by SIGINT, SIGTERM
-// or SIGHUP removes them before it dies, so that an interrupted output
-// leaves nothing behind.
+// fixed table that a signal handler may read: a run ended by a signal
+// (SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGALRM, SIGTERM, SIGUSR1, SIGUSR2,
+// SIGXCPU, SIGVTALRM, SIGPROF: every one whose default action ends the
+// process and that can be caught) removes them, then ends the way that
+// signal ends it, so that an interrupted output leaves nothing behind. An
+// unnamed temporary file (see TargetFile.h) is in the table only for the
+// moment it bears a name.
 #pragma once
 
 #include <cstddef>

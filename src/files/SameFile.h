@@ -3,9 +3,11 @@
 #pragma once
 
 // True when both names lead to one file (through any links; by device and
-// inode, or on Windows by volume serial number and file index), or when
-// neither exists yet and both name the same entry of the same folder ("x"
-// and "./x"). A name that cannot be looked at matches nothing.
+// inode, or on Windows by volume serial number and file index), or name one
+// entry of one folder: "x" and "./x" for a file not made yet, and in a folder
+// that ignores letter case (see FolderCase.h) "OUT.IDX" and "out.idx",
+// whether the entry exists or not. A name that cannot be looked at matches
+// nothing.
 bool namesOneFile(const char* first, const char* second);
 
 // True when `name` leads to the regular file or the pipe that standard

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "files/PendingTemporaries.h"
+#include "files/RunFiles.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -16,6 +17,10 @@
 #include <windows.h>
 #else
 #include <unistd.h>
+#endif
+
+#ifdef __linux__
+#include <cstdio>
 #endif
 
 namespace {
@@ -201,6 +206,11 @@ void takeOverPermissions(int descriptor, const char* replaced)
 {
     if (resolveName(name, target, error))
         return true;
+    if (target.throughPlantedLink) {
+        // What the kernel would say, were it asked to follow the link.
+        error = EACCES;
+        return true;
+    }
     switch (target.kind) {
     case ResolvedName::Kind::folder:
         error = EISDIR;
@@ -228,10 +238,13 @@ void takeOverPermissions(int descriptor, const char* replaced)
 bool TargetFile::open(const char* name, Mode mode, int& error)
 {
     discard();
+    name_ = name;
+    clash_ = nullptr;
     if (examine(name, target_, error))
         return true;
     if (target_.kind == ResolvedName::Kind::other) {
-        // A device or a FIFO: there is nothing to put in its place.
+        // A device, a FIFO, a descriptor's own name: there is nothing to
+        // put in its place.
         errno = 0;
         file_ = std::fopen(name, mode == Mode::text ? "w" : "wb");
         if (file_ == nullptr) {
@@ -275,16 +288,34 @@ bool targetCannotBeMade(const char* name, int& error)
     return true;
 }
 
-bool TargetFile::openTemporary(Mode mode, int& error)
+bool leadsThroughPlantedLink(const char* name)
 {
-    pending::watchSignals();
+    ResolvedName target;
+    int error = 0;
+    return !resolveName(name, target, error) && target.throughPlantedLink;
+}
+
+// The temporary name for this attempt, beside the target; true when it does
+// not fit.
+bool TargetFile::nameTemporary(std::uint64_t& state)
+{
     char entry[longestKeptEntry + 1];
     std::strncpy(entry, target_.entry(), longestKeptEntry);
     entry[longestKeptEntry] = '\0';
+    const Suffix suffix = nextSuffix(state);
+    return nameInFolder(target_, entry, suffix.text, temporary_);
+}
+
+bool TargetFile::openTemporary(Mode mode, int& error)
+{
+    pending::watchSignals();
+#ifdef __linux__
+    if (!openUnnamed(mode))
+        return false;
+#endif
     std::uint64_t state = freshSeed(this);
     for (int attempt = 0; attempt < mostAttempts; ++attempt) {
-        const Suffix suffix = nextSuffix(state);
-        if (nameInFolder(target_, entry, suffix.text, temporary_)) {
+        if (nameTemporary(state)) {
             error = ENAMETOOLONG;
             return true;
         }
@@ -344,12 +375,136 @@ bool TargetFile::openTemporary(Mode mode, int& error)
     return true;
 }
 
+#ifdef __linux__
+
+namespace {
+
+// The name under which the kernel shows an open descriptor of this process:
+// linked to a name, it gives an unnamed file one.
+void descriptorName(int descriptor, char (&into)[32])
+{
+    std::snprintf(into, sizeof into, "/proc/self/fd/%d", descriptor);
+}
+
+}  // namespace
+
+// An unnamed file in the target's folder (O_TMPFILE): nothing to remove
+// when the run ends, however it ends, until it is named at the very end.
+// True when the file system cannot make one, or it could not be named then;
+// the caller makes a named temporary file instead.
+bool TargetFile::openUnnamed(Mode mode)
+{
+    char folder[longestPathBytes];
+    if (nameInFolder(target_, ".", "", folder))
+        return true;
+    const int descriptor = ::open(folder, O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return true;
+    char self[32];
+    descriptorName(descriptor, self);
+    if (access(self, F_OK) != 0) {
+        // No /proc to name it through.
+        ::close(descriptor);
+        return true;
+    }
+    if (replacesFile_)
+        takeOverPermissions(descriptor, target_.path);
+    file_ = fdopen(descriptor, mode == Mode::text ? "w" : "wb");
+    if (file_ == nullptr) {
+        ::close(descriptor);
+        return true;
+    }
+    unnamed_ = true;
+    return false;
+}
+
+// Gives the unnamed file a temporary name beside the target and enters it
+// in the table of pending files, with the ending signals held. The errno of
+// the failure, 0 when it worked.
+int TargetFile::nameUnnamed(int descriptor)
+{
+    char self[32];
+    descriptorName(descriptor, self);
+    std::uint64_t state = freshSeed(this);
+    for (int attempt = 0; attempt < mostAttempts; ++attempt) {
+        if (nameTemporary(state))
+            return ENAMETOOLONG;
+        if (linkat(AT_FDCWD, self, AT_FDCWD, temporary_, AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        if ((slot_ = pending::add(temporary_)) < 0) {
+            unlink(temporary_);
+            return EMFILE;
+        }
+        return 0;
+    }
+    return EEXIST;
+}
+
+bool TargetFile::finishUnnamed(int& error)
+{
+    // Closed the way a named file is, so that a write the system reports
+    // only at close fails here too; a second descriptor keeps the file.
+    const int kept = dup(fileno(file_));
+    errno = 0;
+    const bool closeFailed = std::fclose(file_) != 0;
+    const int closeError = errno != 0 ? errno : EIO;
+    file_ = nullptr;
+    unnamed_ = false;
+    if (kept < 0 || closeFailed) {
+        error = kept < 0 ? errno : closeError;
+        if (kept >= 0)
+            ::close(kept);
+        return true;
+    }
+    if (refuseClash()) {
+        ::close(kept);
+        error = EEXIST;
+        return true;
+    }
+    int failure = 0;
+    {
+        const pending::SignalHold hold;
+        failure = nameUnnamed(kept);
+        if (failure == 0) {
+            if (std::rename(temporary_, target_.path) != 0) {
+                failure = errno;
+                unlink(temporary_);
+            }
+            pending::release(slot_);
+            slot_ = -1;
+        }
+    }
+    ::close(kept);
+    replacesFile_ = false;
+    if (failure != 0) {
+        error = failure;
+        return true;
+    }
+    runfiles::notePlaced(name_, target_.path);
+    return false;
+}
+
+#endif
+
+bool TargetFile::refuseClash()
+{
+    clash_ = runfiles::earlierFileAt(name_, target_);
+    return clash_ != nullptr;
+}
+
 bool TargetFile::finish(int& error)
 {
     if (file_ == nullptr) {
         error = EBADF;
         return true;
     }
+#ifdef __linux__
+    if (unnamed_)
+        return finishUnnamed(error);
+#endif
     errno = 0;
     const bool closeFailed = std::fclose(file_) != 0;
     const int closeError = errno != 0 ? errno : EIO;
@@ -363,6 +518,11 @@ bool TargetFile::finish(int& error)
     if (closeFailed) {
         error = closeError;
         removeTemporary();
+        return true;
+    }
+    if (refuseClash()) {
+        removeTemporary();
+        error = EEXIST;
         return true;
     }
     int renameError = 0;
@@ -384,9 +544,12 @@ bool TargetFile::finish(int& error)
         slot_ = -1;
     }
     replacesFile_ = false;
-    if (renameError != 0)
+    if (renameError != 0) {
         error = renameError;
-    return renameError != 0;
+        return true;
+    }
+    runfiles::notePlaced(name_, target_.path);
+    return false;
 }
 
 void TargetFile::discard()
@@ -398,6 +561,7 @@ void TargetFile::discard()
     if (slot_ >= 0)
         removeTemporary();
     direct_ = false;
+    unnamed_ = false;
     replacesFile_ = false;
 }
 

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <filesystem>
 
+#include "files/RunFiles.h"
+
 namespace {
 
 struct FileCloser {
@@ -41,6 +43,7 @@ bool readWholeFile(const char* path, std::size_t largestSize, WholeFile& file, W
     std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(path, "rb"));
     if (!stream)
         return fail(failure, WholeFileFailure::Kind::cannotOpen, errno);
+    runfiles::noteInput(path, stream.get());
 
     // One byte beyond the expected length, so that a single read both takes
     // the whole file and sees its end.

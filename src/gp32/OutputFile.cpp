@@ -10,7 +10,7 @@ void cannotOpen(const char* path, int /*error*/)
     messages::targetCannotOpen(path);
 }
 
-constexpr WriteComplaints converterComplaints{cannotOpen, messages::targetNotWrittenWhole};
+constexpr WriteComplaints converterComplaints{cannotOpen, messages::targetNotWrittenWhole, messages::sameFile};
 
 }  // namespace
 

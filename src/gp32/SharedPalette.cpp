@@ -2,6 +2,7 @@
 // entries of either.
 #include "gp32/SharedPalette.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/ByteOrder.h"
@@ -9,6 +10,7 @@
 #include "messages/Messages.h"
 #include "picture/Picture.h"
 #include "picture/SourceFormat.h"
+#include "picture/StreamExtent.h"
 
 namespace {
 
@@ -32,6 +34,20 @@ PaletteSource kindOf(const std::uint8_t* first, std::size_t got, std::uint64_t s
         break;
     }
     return size == paletteFileBytes ? PaletteSource::paletteFile : PaletteSource::neither;
+}
+
+// How much of a palette that comes through a pipe to read: what a picture
+// would take, and, since a palette file is told by its length alone, at
+// least its 512 bytes and one byte more, to know whether the stream ends
+// there. A PNG is read in order as it is decoded, as a picture is.
+StreamPlan paletteStreamExtent(const std::uint8_t* head, std::size_t count)
+{
+    StreamPlan plan = pictureStreamExtent(head, count);
+    if (plan.inOrder)
+        return plan;
+    plan.hold = std::max<std::uint64_t>(plan.hold, paletteFileBytes);
+    plan.count = std::max<std::uint64_t>(plan.count, paletteFileBytes + 1);
+    return plan;
 }
 
 [[nodiscard]] bool readPaletteFile(SourceFile& source, const char* path, SharedPalette& palette)
@@ -79,7 +95,7 @@ bool loadSharedPalette(const char* path, SharedPalette& palette)
 {
     palette = SharedPalette{};
     SourceFile source;
-    if (Picture::openSource(source, path))
+    if (Picture::openSource(source, path, paletteStreamExtent))
         return true;
     std::uint8_t first[sourceFormatBytes] = {};
     std::size_t got = 0;

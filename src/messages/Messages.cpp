@@ -110,6 +110,11 @@ void arrayNameWithIndices()
     report(Kind::notice, "INFO : -t avec -8 : ignor\xE9.\n");
 }
 
+void plantedLink(const char* output)
+{
+    report(Kind::error, "ERREUR : '%s' : lien symbolique d'un autre utilisateur dans un dossier partag\xE9.\n", output);
+}
+
 void sourceCannotOpen(const char* path)
 {
     report(Kind::error, "ERREUR : '%s' ne peut pas \xEAtre ouvert.\n", path);
@@ -151,6 +156,12 @@ void headerSizeRefused(const char* path, std::uint32_t size)
 {
     report(Kind::error, "ERREUR : '%s' : en-t\xEAte de %u octets non pris en charge.\n", path,
            static_cast<unsigned>(size));
+}
+
+void pixelsInHeaders(const char* path, std::uint32_t dataOffset)
+{
+    report(Kind::error, "ERREUR : '%s' : les pixels commencent dans l'en-t\xEAte (position %u).\n", path,
+           static_cast<unsigned>(dataOffset));
 }
 
 void depthRefused(const char* path, int bitsPerPixel)

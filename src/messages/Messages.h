@@ -31,6 +31,7 @@ void notACIdentifier(const char* name);
 void sameFile(const char* output, const char* other);
 void isStandardOutput(const char* output);
 void notAColorKey(const char* value);  // --key, as typed
+void plantedLink(const char* output);  // a link another user may have planted in a shared folder
 
 // Options that do nothing in the run asked for.
 void runLengthWithoutIndices();
@@ -47,6 +48,7 @@ void tooShortForABitmap(const char* path);
 void tooLarge(const char* path, std::int32_t width, std::int32_t height);
 void noMemoryForPicture(const char* path, std::int32_t width, std::int32_t height);
 void headerSizeRefused(const char* path, std::uint32_t size);
+void pixelsInHeaders(const char* path, std::uint32_t dataOffset);
 void depthRefused(const char* path, int bitsPerPixel);
 void compressionRefused(const char* path, std::uint32_t compression);
 void dimensionsRefused(const char* path, std::int32_t width, std::int32_t height);

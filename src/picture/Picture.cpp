@@ -8,10 +8,11 @@
 #include "messages/Messages.h"
 #include "picture/PictureLimits.h"
 #include "picture/PictureLoader.h"
+#include "picture/StreamExtent.h"
 
-bool Picture::openSource(SourceFile& source, const char* path)
+bool Picture::openSource(SourceFile& source, const char* path, StreamExtent extent)
 {
-    switch (source.open(path, largestHeldSource)) {
+    switch (source.open(path, largestHeldSource, extent)) {
     case SourceFile::OpenResult::cannotOpen:
         messages::sourceCannotOpen(path);
         return true;
@@ -28,7 +29,7 @@ bool Picture::openSource(SourceFile& source, const char* path)
 bool Picture::loadBitmap(const char* path)
 {
     SourceFile source;
-    return openSource(source, path) || loadOpened(source, path);
+    return openSource(source, path, pictureStreamExtent) || loadOpened(source, path);
 }
 
 bool Picture::loadOpened(SourceFile& source, const char* path)

@@ -37,6 +37,17 @@ def bitmap(width, height, bpp, rows, palette=b"", compression=0, colors_used=0, 
     return head + info + palette + gap + pixels
 
 
+def masked32(width, height, info_size, compression, masks, rows):
+    """A 32-bit bitmap with bit fields: the masks at offset 54, inside an
+    information header of `info_size` bytes or right after a 40-byte one."""
+    pixels = b"".join(rows)
+    info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, 32, compression, len(pixels), 2835, 2835, 0, 0)
+    info += b"".join(struct.pack("<I", m) for m in masks)
+    info += b"\0" * max(0, info_size - len(info))
+    offset = 14 + len(info)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + pixels
+
+
 def entries(colors):
     """Palette entries from (red, green, blue) triples, stored blue first."""
     return b"".join(bytes([b, g, r, 0]) for r, g, b in colors)
@@ -101,6 +112,14 @@ def depth_pictures():
              [COLORS[1] + (0,), COLORS[2] + (128,), COLORS[3] + (129,), COLORS[4] + (255,), COLORS[5] + (200,)],
              [COLORS[6] + (0,), COLORS[6] + (255,), COLORS[7] + (64,), COLORS[8] + (255,), COLORS[9] + (128,)]]
     write("inputs/d32.bmp", bitmap(5, 3, 32, bottom_up([bgra(row) for row in alpha])))
+    # 32 bits with bit fields: a paint program's "X8 R8 G8 B8" (a 124-byte
+    # header, an alpha mask of 0, every fourth byte 0), opaque; and red in
+    # the low byte with alpha in the high one, compression 6 after a 40-byte
+    # header, the colours and alpha of d32.bmp.
+    write("inputs/d32-xrgb.bmp", masked32(5, 3, 124, 3, [0xFF0000, 0xFF00, 0xFF, 0],
+                                          bottom_up([bgra([c[:3] + (0,) for c in row]) for row in alpha])))
+    write("inputs/d32-rgba-comp6.bmp", masked32(5, 3, 40, 6, [0xFF, 0xFF00, 0xFF0000, 0xFF000000],
+                                                bottom_up([b"".join(bytes(c) for c in row) for row in alpha])))
     # An 8-bit picture with no rows: empty outputs, but a palette all the same.
     write("inputs/d08-empty.bmp", bitmap(3, 0, 8, [], palette=entries(COLORS[:4]), colors_used=4))
 
@@ -144,6 +163,16 @@ def refused_bitmaps():
     write("inputs/too-short.bmp", b"XY" + b"\0" * 51)
     write("inputs/not-a-bitmap.bmp", bitmap(5, 3, 48, [b"\0" * 32] * 3, declared_info_size=12, signature=b"MB"))
     write("inputs/header-size.bmp", bitmap(5, 3, 48, [b"\0" * 32] * 3, declared_info_size=12))
+    # An information header past the end of the file, pixels said to start
+    # inside the headers, and the pixels of 16-bit bit fields where their
+    # masks should be: damage, refused before the depth.
+    past_end = bytearray(bitmap(5, 3, 48, [b"\0" * 32] * 3, compression=4, declared_info_size=0xFFFFFFF0))
+    struct.pack_into("<I", past_end, 10, 0)
+    write("inputs/header-past-end.bmp", bytes(past_end))
+    in_header = bytearray(bitmap(5, 3, 48, [b"\0" * 32] * 3, compression=4))
+    struct.pack_into("<I", in_header, 10, 30)
+    write("inputs/pixels-in-header.bmp", bytes(in_header))
+    write("inputs/pixels-on-masks.bmp", bitmap(5, 3, 16, [words555(COLORS[0:5])] * 3, compression=3))
     write("inputs/depth.bmp", bitmap(5, 3, 48, [b"\0" * 32] * 3, compression=4))
     write("inputs/compression.bmp", bitmap(-5, 3, 24, [b"\0" * 16] * 3, compression=1))
     write("inputs/dimensions-width.bmp", bitmap(-5, (1 << 20) + 1, 24, [b"\0" * 16]))

@@ -22,7 +22,12 @@ void cannotWrite(const char* path, int error)
     complain("could not write all of '%s': %s", path, reason(error));
 }
 
-constexpr WriteComplaints viewerComplaints{cannotOpen, cannotWrite};
+void sameFile(const char* path, const char* other)
+{
+    complain("'%s' and '%s' are the same file; the bitmap must go to another one", path, other);
+}
+
+constexpr WriteComplaints viewerComplaints{cannotOpen, cannotWrite, sameFile};
 
 }  // namespace
 

@@ -9,7 +9,9 @@
 #include <memory>
 #include <new>
 
+#include "files/RunFiles.h"
 #include "files/SameFile.h"
+#include "files/TargetFile.h"
 #include "files/WholeFile.h"
 #include "gp32view/PictureWriter.h"
 #include "gp32view/Complain.h"
@@ -170,7 +172,8 @@ int viewIndexed(const ViewerOptions& options)
     return writePicture(options.outputName, picture) ? failure : success;
 }
 
-// The bitmap must not be written over what it is made from: checked before
+// The bitmap must not be written over what it is made from, nor through a
+// link another user may have planted in a shared folder: checked before
 // anything is read, so that a refused run leaves every file as it was.
 [[nodiscard]] bool outputClashes(const ViewerOptions& options)
 {
@@ -180,6 +183,11 @@ int viewIndexed(const ViewerOptions& options)
                      input);
             return true;
         }
+    }
+    if (leadsThroughPlantedLink(options.outputName)) {
+        complain("'%s' is a symbolic link of another user in a shared folder; it is not followed",
+                 options.outputName);
+        return true;
     }
     return false;
 }
@@ -195,6 +203,7 @@ int statusOfPrinting()
 
 int runViewer(int argc, const char* const argv[])
 {
+    const RunFiles files;
     ViewerOptions options;
     int status = failure;
     switch (parseViewerOptions(argc, argv, options)) {
