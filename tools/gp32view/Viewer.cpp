@@ -130,6 +130,8 @@ int viewRaw(const ViewerOptions& options)
 int viewIndexedAsTransparent(const ViewerOptions& options, const std::uint8_t* indices, std::size_t count,
                              const std::uint8_t* palette)
 {
+    // Held to the limit of a 32-bit bitmap, 4 bytes a pixel: the words' 2 a
+    // pixel cannot overflow.
     const std::int64_t rows = rowCount(options.inputName, count, options.width, 32);
     if (rows < 0)
         return failure;
