@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files/SameFile.h"
+#include "files/TargetFile.h"
 #include "gp32/ColorKey.h"
 #include "gp32/PaletteWriter.h"
 #include "gp32/SharedPaletteBuilder.h"
@@ -20,8 +21,9 @@ namespace {
 constexpr int success = 0;
 constexpr int failure = 1;
 
-// The palette may not be written over a picture it is made from, nor into
-// the messages.
+// The palette may not be written over a picture it is made from, into the
+// messages, nor through a link another user may have planted in a shared
+// folder: the same refusals as gp32conv's outputs.
 [[nodiscard]] bool refuseClashingFiles(int argc, const char* const argv[], const char* paletteName)
 {
     PalArguments arguments(argc, argv);
@@ -33,6 +35,10 @@ constexpr int failure = 1;
     }
     if (isStandardOutput(paletteName)) {
         messages::isStandardOutput(paletteName);
+        return true;
+    }
+    if (leadsThroughPlantedLink(paletteName)) {
+        messages::plantedLink(paletteName);
         return true;
     }
     return false;
