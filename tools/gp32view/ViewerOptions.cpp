@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char usage[] =
     "Usage: gp32view --width N INPUT OUTPUT.bmp\n"
-    "       gp32view --width N --palette PALETTE [--rle] INPUT OUTPUT.bmp\n"
+    "       gp32view --width N --palette PALETTE [--rle] [--transparent-zero]\n"
+    "                INPUT OUTPUT.bmp\n"
     "\n"
     "Turns an output of gp32conv back into a bitmap that a picture viewer opens,\n"
     "or into a PNG when the name of OUTPUT.bmp ends in .png (in any case).\n"
@@ -29,6 +30,8 @@ constexpr const char usage[] =
     "                     length of INPUT\n"
     "  --palette FILE     the 512-byte GP32 palette file (gp32conv -pgp32 FILE)\n"
     "  --rle              with --palette: INPUT is run-length encoded (gp32conv -r)\n"
+    "  --transparent-zero with --palette: index 0 drawn transparent (a 32-bit BMP\n"
+    "                     or an RGBA PNG), as a shared palette from gp32pal means it\n"
     "  --help, --version  print this text or the version, and exit\n"
     "  --                 end of options\n"
     "\n"
