@@ -187,6 +187,9 @@ TEST(FileRows, ASmallFileCutShortWhileItIsMappedIsReportedNotACrash)
     // A file no larger than a block is mapped when it is loaded, and every
     // writer reads its rows where they lie, whatever the orientation. Cut in
     // half meanwhile, it is reported by each, and nothing is written.
+#if !defined(__unix__) && !defined(__APPLE__)
+    GTEST_SKIP() << "files are read, not mapped, on this system: there is no mapping to cut short";
+#endif
     enum class Output { raw, csource, index, palettize };
     struct Case {
         const char* letters;
