@@ -1,7 +1,9 @@
 // The floor of PNG decoding on this machine: libspng alone decodes the file
 // row by row into one buffer of the picture's size, in the picture's own
-// format (RGB8, or one palette index a byte), reads on to IEND and writes
-// nothing. bench/run.sh times gp32conv on the same file beside it.
+// format (RGB8 for 8-bit colour, one palette index a byte, the file's own
+// big-endian samples at 16 bits: no conversion inside libspng), reads on to
+// IEND and writes nothing. bench/run.sh times gp32conv on the same file
+// beside it.
 //   png_floor FILE.png
 #include <spng.h>
 
@@ -25,7 +27,8 @@ int main(int argc, char* argv[])
     spng_ihdr header;
     int error = spng_get_ihdr(context, &header);
     const bool palette = error == 0 && header.color_type == SPNG_COLOR_TYPE_INDEXED && header.bit_depth == 8;
-    const int format = palette ? SPNG_FMT_PNG : SPNG_FMT_RGB8;
+    const bool wide = error == 0 && header.bit_depth == 16;
+    const int format = palette ? SPNG_FMT_PNG : wide ? SPNG_FMT_RAW : SPNG_FMT_RGB8;
     std::size_t size = 0;
     if (error == 0)
         error = spng_decoded_image_size(context, format, &size);

@@ -7,8 +7,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converts BMP and PNG pictures into data for the GP32 console")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "gp32conv turns a Windows bitmap or a PNG into raw 16-bit GP32 colour words, a C array of 5-6-5 values, "
-    "or 8-bit palette indices (plain or run-length encoded) with a GP32 palette file. gp32view turns those "
-    "outputs back into pictures.")
+    "or 8-bit palette indices (plain or run-length encoded) with a GP32 palette file, also against a palette "
+    "that the pictures of a game share. gp32pal builds that shared palette from several pictures, and "
+    "gp32view turns the outputs back into pictures.")
 set(CPACK_PACKAGE_CONTACT "gp32conv developers <gp32conv@localhost>")
 set(CPACK_STRIP_FILES ON)
 

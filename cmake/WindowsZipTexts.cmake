@@ -24,6 +24,10 @@ foreach(program IN LISTS GP32CONV_PROGRAMS)
     RESULT_VARIABLE status
     OUTPUT_VARIABLE page
     ERROR_VARIABLE warnings)
+  # tbl still counts pages when the text is one continuous page, and says
+  # so when a table straddles where a page would end: nothing is lost from
+  # the text. Any other warning is a fault of the page.
+  string(REGEX REPLACE "warning: page [0-9]+: table text block will not fit on one page\n?" "" warnings "${warnings}")
   if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
     message(FATAL_ERROR "groff on man/${program}.1 (status ${status}): ${warnings}")
   endif()

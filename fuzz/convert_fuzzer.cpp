@@ -8,7 +8,10 @@
 // of a palettized picture holds the indices the file stores (unpacked,
 // decoded, rows in the order asked for), the run-length stream is exactly
 // what the byte-by-byte rule makes of the plain stream, and a palette built
-// for a picture without one gives back the raw picture's colours.
+// for a picture without one gives back the raw picture's colours. With
+// --use-palette, each index is the lowest entry that holds its pixel's raw
+// colour (0 for a pixel whose flag bit is clear); with --key, the raw words
+// are those of the run without it, the key's colour with its flag cleared.
 //
 // Input layout: see FuzzInput.h.
 #include <dirent.h>
@@ -16,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +53,8 @@ struct Paths {
     std::string plain;
     std::string palette;
     std::string raw;
+    std::string unkeyed;
+    std::string usedPalette;
 };
 Paths paths;
 
@@ -58,12 +64,14 @@ void removeOutputs()
     unlink(paths.plain.c_str());
     unlink(paths.palette.c_str());
     unlink(paths.raw.c_str());
+    unlink(paths.unkeyed.c_str());
 }
 
 void removeFolder()
 {
     removeOutputs();
     unlink(paths.source.c_str());
+    unlink(paths.usedPalette.c_str());
     rmdir(paths.folder.c_str());
 }
 
@@ -95,11 +103,11 @@ std::vector<std::uint8_t> contentsOf(const std::string& path)
     return bytes;
 }
 
-void writeSource(const std::uint8_t* data, std::size_t size)
+void writeInput(const std::string& path, const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* file = std::fopen(paths.source.c_str(), "wb");
-    expect(file != nullptr, "the source file can be created");
-    expect(size == 0 || std::fwrite(data, 1, size, file) == size, "the source file can be written");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    expect(file != nullptr, "an input file can be created");
+    expect(size == 0 || std::fwrite(data, 1, size, file) == size, "an input file can be written");
     std::fclose(file);
 }
 
@@ -166,6 +174,15 @@ Header headerOf(const std::uint8_t* bitmap, std::size_t size)
     const std::uint32_t depth = std::uint32_t{bitmap[28]} | std::uint32_t{bitmap[29]} << 8;
     const std::uint32_t compression = littleEndian32(bitmap + 30);
     if (infoHeaderSize < 40)
+        return header;
+    // Damaged headers: one longer than the file, pixels inside the headers
+    // or inside the masks after a 40-byte header with bit fields.
+    if (14 + std::uint64_t{infoHeaderSize} > size)
+        return header;
+    std::uint64_t headersEnd = 14 + std::uint64_t{infoHeaderSize};
+    if ((depth == 16 || depth == 32) && (compression == 3 || compression == 6))
+        headersEnd = std::max<std::uint64_t>(headersEnd, compression == 3 ? 66 : 70);
+    if (littleEndian32(bitmap + 10) < headersEnd)
         return header;
     if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return header;
@@ -239,7 +256,7 @@ void expectNoStrayFile()
 {
     DIR* folder = opendir(paths.folder.c_str());
     expect(folder != nullptr, "the temporary folder can be listed");
-    const std::string known[] = {".", "..", "in.bmp", "out", "plain", "palette", "raw"};
+    const std::string known[] = {".", "..", "in.bmp", "out", "plain", "palette", "raw", "unkeyed", "used"};
     while (const dirent* entry = readdir(folder)) {
         bool isKnown = false;
         for (const std::string& name : known)
@@ -280,12 +297,31 @@ bool asksForPalette(OutputKind kind)
            kind == OutputKind::rawWithIdleIndexedOptions;
 }
 
-std::vector<std::string> argumentsFor(const fuzzinput::Options& options, const std::string& target,
-                                      bool runLength, bool palette)
+// The key of the input, as the command line gives it, in both cases of
+// hexadecimal digits.
+std::string keyText(const fuzzinput::Parts& parts)
+{
+    char text[7];
+    std::snprintf(text, sizeof text, "%02X%02x%02X", parts.key[0], parts.key[1], parts.key[2]);
+    return text;
+}
+
+// The raw word of an opaque pixel of the key's colour.
+unsigned keyedWord(const fuzzinput::Parts& parts)
+{
+    return unsigned(parts.key[0] >> 3) << 11 | unsigned(parts.key[1] >> 3) << 6 | unsigned(parts.key[2] >> 3) << 1 | 1u;
+}
+
+std::vector<std::string> argumentsFor(const fuzzinput::Options& options, const fuzzinput::Parts& parts,
+                                      const std::string& target, bool runLength, bool palette)
 {
     std::vector<std::string> arguments{"-i", paths.source, "-o", target};
     if (!options.defaultFlip)
         arguments.push_back("-f" + options.letters);
+    if (options.key)
+        arguments.insert(arguments.end(), {"--key", keyText(parts)});
+    if (options.usePalette)
+        arguments.push_back("--use-palette=" + paths.usedPalette);
     switch (options.output) {
     case OutputKind::cSource:
         arguments.insert(arguments.end(), {"-t", "picture"});
@@ -318,12 +354,19 @@ unsigned paletteWord(const std::vector<std::uint8_t>& palette, std::size_t index
 // The palette built for a picture without one: every index stands for the
 // raw word of its pixel without the flag bit, or for 0x0000 where the flag
 // is clear, and new indices come in order of first appearance.
-void checkBuiltPalette(const fuzzinput::Options& options, const std::vector<std::uint8_t>& indices)
+// The raw words of the same source, options and key.
+std::vector<std::uint8_t> rawWordsOf(const fuzzinput::Options& options, const fuzzinput::Parts& parts)
 {
     fuzzinput::Options rawOptions = options;
     rawOptions.output = OutputKind::raw;
-    run(argumentsFor(rawOptions, paths.raw, false, false));
-    const std::vector<std::uint8_t> words = contentsOf(paths.raw);
+    run(argumentsFor(rawOptions, parts, paths.raw, false, false));
+    return contentsOf(paths.raw);
+}
+
+void checkBuiltPalette(const fuzzinput::Options& options, const fuzzinput::Parts& parts,
+                       const std::vector<std::uint8_t>& indices)
+{
+    const std::vector<std::uint8_t> words = rawWordsOf(options, parts);
     const std::vector<std::uint8_t> palette = contentsOf(paths.palette);
     expect(words.size() == 2 * indices.size(), "one index per raw word");
     expect(palette.size() == 512, "the built palette file has 256 entries");
@@ -349,6 +392,52 @@ void checkBuiltPalette(const fuzzinput::Options& options, const std::vector<std:
         expect(paletteWord(palette, std::size_t(index)) == 0, "the entries past the last colour are 0");
 }
 
+// An index stream mapped onto --use-palette's palette, as the -pgp32 file
+// gives it: a pixel whose raw word has its flag bit clear takes 0; any other
+// the lowest entry from 1 that holds its colour, else 0 when entry 0 does.
+void checkMappedIndices(const fuzzinput::Options& options, const fuzzinput::Parts& parts,
+                        const std::vector<std::uint8_t>& indices)
+{
+    const std::vector<std::uint8_t> words = rawWordsOf(options, parts);
+    const std::vector<std::uint8_t> palette = contentsOf(paths.palette);
+    expect(words.size() == 2 * indices.size(), "one index per raw word");
+    expect(palette.size() == 512, "the used palette file has 256 entries");
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const unsigned word = unsigned(words[2 * i]) | unsigned(words[2 * i + 1]) << 8;
+        const std::size_t index = indices[i];
+        if ((word & 1u) == 0) {
+            expect(index == 0, "a transparent pixel takes index 0");
+            continue;
+        }
+        const unsigned color = word & ~1u;
+        expect(paletteWord(palette, index) == color, "an index stands for its pixel's colour");
+        // Entry 0 only when no entry from 1 holds the colour.
+        const std::size_t end = index == 0 ? 256 : index;
+        for (std::size_t lower = 1; lower < end; ++lower)
+            expect(paletteWord(palette, lower) != color, "the lowest entry from 1 that holds the colour");
+    }
+}
+
+// With --key, the raw words of the run without it, where the key's colour
+// alone has lost its flag bit.
+void checkKeyedRawWords(const fuzzinput::Options& options, const fuzzinput::Parts& parts,
+                        const std::vector<std::uint8_t>& keyed)
+{
+    fuzzinput::Options unkeyedOptions = options;
+    unkeyedOptions.key = false;
+    unkeyedOptions.usePalette = false;
+    unkeyedOptions.output = OutputKind::raw;
+    run(argumentsFor(unkeyedOptions, parts, paths.unkeyed, false, false));
+    const std::vector<std::uint8_t> unkeyed = contentsOf(paths.unkeyed);
+    expect(unkeyed.size() == keyed.size(), "the key changes no raw file's length");
+    const unsigned key = keyedWord(parts);
+    for (std::size_t i = 0; i + 1 < keyed.size(); i += 2) {
+        const unsigned before = unsigned(unkeyed[i]) | unsigned(unkeyed[i + 1]) << 8;
+        const unsigned after = unsigned(keyed[i]) | unsigned(keyed[i + 1]) << 8;
+        expect(after == (before == key ? key & ~1u : before), "the key clears the flag of its own colour only");
+    }
+}
+
 std::size_t countValues(const std::vector<std::uint8_t>& text)
 {
     std::size_t count = 0;
@@ -357,14 +446,17 @@ std::size_t countValues(const std::vector<std::uint8_t>& text)
     return count;
 }
 
-void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, int status,
-                      const std::vector<std::uint8_t>& indices)
+void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, const fuzzinput::Parts& parts,
+                      int status, const std::vector<std::uint8_t>& indices)
 {
     const OutputKind kind = options.output;
     if (kind == OutputKind::raw || kind == OutputKind::rawWithIdleIndexedOptions) {
         expect(status == 0, "an accepted picture is written raw");
-        expect(contentsOf(paths.target).size() == 2 * header.pixelCount(), "two bytes per pixel in the raw file");
+        const std::vector<std::uint8_t> words = contentsOf(paths.target);
+        expect(words.size() == 2 * header.pixelCount(), "two bytes per pixel in the raw file");
         expect(!exists(paths.palette), "no palette file without -8");
+        if (options.key)
+            checkKeyedRawWords(options, parts, words);
         return;
     }
     if (kind == OutputKind::cSource) {
@@ -376,8 +468,9 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, i
         return;
     }
     expect(isIndexed(kind), "every output kind is checked");
-    if (!header.palettized() && status == 1) {
-        // More than 256 GP32 colours: nothing to write.
+    if ((!header.palettized() || options.usePalette) && status == 1) {
+        // More than 256 GP32 colours, or a palette to map onto that is
+        // refused or lacks a colour: nothing to write.
         expect(!exists(paths.target), "a picture that cannot be palettized makes no index file");
         expect(!exists(paths.palette), "a picture that cannot be palettized has no palette file");
         return;
@@ -387,15 +480,17 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, i
     const std::vector<std::uint8_t> plain = isRunLength(kind) ? contentsOf(paths.plain) : stream;
     // One index per pixel, from the file or from a palette built for it.
     expect(plain.size() == header.pixelCount(), "the plain stream holds one byte per pixel");
-    if (header.palettized() && !header.png) {
+    if (header.palettized() && !header.png && !options.usePalette) {
         std::vector<std::uint8_t> expected = indices;
         if (orderAsAsked(options, std::size_t(header.width), expected))
             expect(plain == expected, "the plain stream holds the indices the file stores");
     }
     if (isRunLength(kind))
         expect(stream == encodeRunLengthByteByByte(plain), "the run-length stream follows the byte-by-byte rule");
-    if (!header.palettized() && asksForPalette(kind))
-        checkBuiltPalette(options, plain);
+    if (options.usePalette && asksForPalette(kind))
+        checkMappedIndices(options, parts, plain);
+    else if (!header.palettized() && asksForPalette(kind))
+        checkBuiltPalette(options, parts, plain);
     if (asksForPalette(kind))
         expect(contentsOf(paths.palette).size() == 512, "the palette file has 256 entries");
 }
@@ -422,6 +517,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     paths.plain = paths.folder + "/plain";
     paths.palette = paths.folder + "/palette";
     paths.raw = paths.folder + "/raw";
+    paths.unkeyed = paths.folder + "/unkeyed";
+    paths.usedPalette = paths.folder + "/used";
     std::atexit(removeFolder);
     return 0;
 }
@@ -441,8 +538,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < fuzzinput::optionBytes)
         return -1;
     const fuzzinput::Options options = fuzzinput::decodeOptions(data);
-    const std::uint8_t* bitmap = data + fuzzinput::optionBytes;
-    const std::size_t bitmapSize = size - fuzzinput::optionBytes;
+    fuzzinput::Parts parts;
+    if (!fuzzinput::splitInput(options, data, size, parts))
+        return -1;
+    const std::uint8_t* bitmap = parts.file;
+    const std::size_t bitmapSize = parts.fileSize;
     const Header header = headerOf(bitmap, bitmapSize);
     // A run-length stream or a PNG may claim far more pixels than its bytes
     // hold; an uncompressed bitmap must hold its pixels.
@@ -458,15 +558,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (header.png && options.fixPngChecksums) {
         const std::vector<std::uint8_t> fixed = withPngChecksumsFixed(bitmap, bitmapSize);
-        writeSource(fixed.data(), fixed.size());
+        writeInput(paths.source, fixed.data(), fixed.size());
     } else {
-        writeSource(bitmap, bitmapSize);
+        writeInput(paths.source, bitmap, bitmapSize);
     }
+    if (options.usePalette)
+        writeInput(paths.usedPalette, parts.palette, parts.paletteSize);
     removeOutputs();
     const bool runLength = isRunLength(options.output);
     if (runLength)
-        run(argumentsFor(options, paths.plain, false, false));
-    const int status = run(argumentsFor(options, paths.target, runLength, asksForPalette(options.output)));
+        run(argumentsFor(options, parts, paths.plain, false, false));
+    const int status = run(argumentsFor(options, parts, paths.target, runLength, asksForPalette(options.output)));
 
     // Every output of these runs fails or succeeds with the run as a whole.
     if (status == 1)
@@ -478,6 +580,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expect(!exists(paths.plain), "a refused source leaves no output file");
         return 0;
     }
-    checkAcceptedRun(header, options, status, indices);
+    checkAcceptedRun(header, options, parts, status, indices);
     return 0;
 }

@@ -70,6 +70,24 @@ void writeSeed(const std::string& path, OutputKind kind, bool defaultFlip, const
     writeBytes(path, input);
 }
 
+// A seed that gives --key, --use-palette or both: the option bytes, the key,
+// the palette's length and bytes, then the bitmap file.
+void writeSharedPaletteSeed(const std::string& path, OutputKind kind, const std::uint8_t (&letters)[4],
+                            const std::uint8_t* key, const Bytes* palette, const Bytes& file)
+{
+    std::uint8_t options[fuzzinput::optionBytes];
+    fuzzinput::encodeOptions(options, kind, false, letters, false, key != nullptr, palette != nullptr);
+    Bytes input(options, options + fuzzinput::optionBytes);
+    if (key != nullptr)
+        input.insert(input.end(), key, key + 3);
+    if (palette != nullptr) {
+        input.insert(input.end(), {std::uint8_t(palette->size()), std::uint8_t(palette->size() >> 8)});
+        input.insert(input.end(), palette->begin(), palette->end());
+    }
+    input.insert(input.end(), file.begin(), file.end());
+    writeBytes(path, input);
+}
+
 // 7 x 5 run-length streams that use every code: runs, a run cut at the row
 // end, odd and even literal runs, a move, ends of row and of the picture.
 Bytes runLengthStream(bool fourBits)
@@ -125,6 +143,18 @@ int writeLayoutSeeds(const std::string& folder)
     masks32.infoHeaderSize = 108;
     masks32.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     seed("d32-masks-h108-raw", OutputKind::raw, true, masks32.build());
+
+    // A paint program's X8 R8 G8 B8 (alpha mask 0), and red in the low byte
+    // with compression 6 after a 40-byte header.
+    BitmapBuilder xrgb = masks32;
+    xrgb.infoHeaderSize = 124;
+    xrgb.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    seed("d32-xrgb-h124-index", OutputKind::indexed, false, xrgb.build());
+    BitmapBuilder rgba = masks32;
+    rgba.infoHeaderSize = 40;
+    rgba.compression = 6;
+    rgba.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+    seed("d32-rgba-comp6-csource", OutputKind::cSource, true, rgba.build());
 
     for (std::uint16_t depth : {1, 8, 24}) {
         BitmapBuilder topDown;
@@ -222,6 +252,58 @@ int writeDamagedSeeds(const std::string& folder)
     Bytes lostMasksFile = lostMasks.build();
     lostMasksFile.resize(54);
     seed("masks-past-end-raw", OutputKind::raw, noLetters, lostMasksFile);
+
+    // Pixels said to start inside the headers, and on the masks after them.
+    BitmapBuilder inHeader;
+    inHeader.size(7, 5, 24).withPixels(pixelBytes(35 * 3));
+    inHeader.dataOffset = 30;
+    seed("pixels-in-header-raw", OutputKind::raw, noLetters, inHeader.build());
+    BitmapBuilder onMasks;
+    onMasks.size(7, 5, 16).withPixels(pixelBytes(35 * 2));
+    onMasks.compression = 3;
+    onMasks.dataOffset = 54;
+    seed("pixels-on-masks-raw", OutputKind::raw, noLetters, onMasks.build());
+    return written;
+}
+
+// Sources mapped onto a palette file or a palette bitmap, and keyed: a
+// 24-bit picture and the palette that holds its colours, an 8-bit one and
+// its own file as the palette, one keyed colour of each.
+int writeSharedPaletteSeeds(const std::string& folder)
+{
+    BitmapBuilder trueColor;
+    trueColor.size(7, 5, 24).withPixels(pixelBytes(7 * 5 * 3));
+    Bytes gp32Palette(512, 0);
+    const Bytes pixels = trueColor.pixels;
+    std::size_t entries = 1;
+    for (std::size_t i = 0; i + 2 < pixels.size() && entries < 256; i += 3) {
+        const unsigned word = unsigned(pixels[i + 2] >> 3) << 11 | unsigned(pixels[i + 1] >> 3) << 6 |
+                              unsigned(pixels[i] >> 3) << 1;
+        gp32Palette[2 * entries] = std::uint8_t(word);
+        gp32Palette[2 * entries + 1] = std::uint8_t(word >> 8);
+        ++entries;
+    }
+    BitmapBuilder indexed;
+    indexed.size(7, 5, 8).withPalette(paletteTriples(256)).withIndices(indices(35, 8));
+    const Bytes indexedFile = indexed.build();
+    const std::uint8_t trueColorKey[3] = {pixels[2], pixels[1], pixels[0]};
+    const std::uint8_t indexedKey[3] = {49, 248, 21};  // entry 7 of paletteTriples, as red, green, blue
+    int written = 0;
+    auto seed = [&](const char* name, OutputKind kind, const std::uint8_t (&letters)[4], const std::uint8_t* key,
+                    const Bytes* palette, const Bytes& file) {
+        writeSharedPaletteSeed(folder + "/shared-" + name + ".bin", kind, letters, key, palette, file);
+        ++written;
+    };
+    seed("d24-gp32-palette-index-palette", OutputKind::indexedWithPalette, noLetters, nullptr, &gp32Palette,
+         trueColor.build());
+    seed("d24-gp32-palette-keyed-index-rle-palette", OutputKind::indexedRunLengthWithPalette, turnLeft, trueColorKey,
+         &gp32Palette, trueColor.build());
+    seed("d08-own-palette-index-palette", OutputKind::indexedWithPalette, turnLeft, nullptr, &indexedFile,
+         indexedFile);
+    seed("d24-keyed-raw", OutputKind::raw, noLetters, trueColorKey, nullptr, trueColor.build());
+    seed("d08-keyed-raw", OutputKind::raw, turnLeft, indexedKey, nullptr, indexedFile);
+    seed("d24-keyed-index-palette", OutputKind::indexedWithPalette, noLetters, trueColorKey, nullptr,
+         trueColor.build());
     return written;
 }
 
@@ -256,6 +338,7 @@ int writeConversionSeeds(const std::string& folder)
     }
     written += writeLayoutSeeds(folder);
     written += writeDamagedSeeds(folder);
+    written += writeSharedPaletteSeeds(folder);
     return written;
 }
 

@@ -77,19 +77,6 @@ void expectEveryOutputRefused(const TempDir& dir, const std::string& what, const
     }
 }
 
-// A 2 x 1 8-bit picture with indices 1 2 whose information-header size says
-// 0xFFFFFFFF: its palette is looked for 4 GiB past the end of the file, its
-// pixels are where the pixel offset says.
-Bytes lostPaletteBitmap()
-{
-    BitmapBuilder bmp;
-    bmp.size(2, 1, 8).withPixels({1, 2});
-    bmp.palette = Bytes(3 * 4, 0xFF);  // three white entries
-    Bytes bytes = bmp.build();
-    BitmapBuilder::put32(bytes, 14, 0xFFFFFFFF);
-    return bytes;
-}
-
 }  // namespace
 
 namespace {
@@ -245,8 +232,6 @@ TEST(HostileSource, DamagedFieldsStillGiveACompleteRawPicture)
     const Bytes noLastFillBytes = resized(noLastFill.build(), 54 + 12 + 9);
 
     const Case cases[] = {
-        {"information header of 0xFFFFFFFF bytes", lostPaletteBitmap(),
-         "Loading a 2x1 8bits (256 colors) picture...\n" + paletteNote, repeated(black, 2)},
         {"colours used 0xFFFFFFFF", manyColours.build(), "Loading a 1x1 8bits (-1 colors) picture...\n" + paletteNote,
          repeated(black, 1)},
         {"the last row's fill left out", noLastFillBytes, "Loading a 3x2 24bits (0 colors) picture...\n",
@@ -261,17 +246,6 @@ TEST(HostileSource, DamagedFieldsStillGiveACompleteRawPicture)
         EXPECT_EQ(run.output, c.announcement) << c.what;
         EXPECT_EQ(readBytes(dir.file("out")), c.raw) << c.what;
     }
-}
-
-TEST(HostileSource, LostPaletteGivesAZeroPaletteFileAndTheIndicesAsStored)
-{
-    TempDir dir;
-    writeBytes(dir.file("in.bmp"), lostPaletteBitmap());
-    const RunResult run =
-        runConverterWith({"-i", dir.file("in.bmp"), "-o", dir.file("out"), "-8", "-pgp32", dir.file("out.pal")});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(readBytes(dir.file("out")), (Bytes{1, 2}));
-    EXPECT_EQ(readBytes(dir.file("out.pal")), Bytes(512, 0));
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Both programs against targets named through links that must not be
+// The programs against targets named through links that must not be
 // followed as text: a link another user planted in a shared folder (refused,
 // as the kernel refuses to follow it), and the names of open descriptors
 // (/dev/fd/N, /proc/self/fd/N), whose link text is no name of the file they
@@ -111,6 +111,7 @@ TEST(PlantedLinks, AreRefusedBeforeTheSourceIsReadAndOthersAreFollowed)
         GTEST_SKIP() << "links owned by another user, and a run as that user, can only be made by root";
     const Program C = Program::converter;
     const Program V = Program::viewer;
+    const Program P = Program::paletteBuilder;
     const LinkCase cases[] = {
         // Refused, whatever the link leads to, and before anything else is read.
         {"a link another user planted in a shared folder", C, true, {"-i", "@a.bmp", "-o", "@pub/planted"}, 1,
@@ -128,6 +129,8 @@ TEST(PlantedLinks, AreRefusedBeforeTheSourceIsReadAndOthersAreFollowed)
          "ERREUR : '@pub/planted' et '@victim/important.conf' sont le m\xEAme fichier.\n", {}},
         {"the viewer refuses it too", V, true, {"--width", "2", "@in.raw", "@pub/planted"}, 1,
          "gp32view: '@pub/planted' is a symbolic link of another user in a shared folder; it is not followed\n", {}},
+        {"the palette builder refuses it too", P, true, {"@a.bmp", "-o", "@pub/planted"}, 1, planted("@pub/planted"),
+         {}},
 
         // Followed, as the kernel would follow them.
         {"the user's own link", C, true, {"-i", "@a.bmp", "-o", "@pub/mine"}, 0, smallLoading,

@@ -62,6 +62,12 @@ const Family families[] = {
          {"p16-topdown-24.bmp", "13x7 24bits (0 colors) picture...\n"},
          {"p16-ff-bgra.bmp", "13x7 32bits (0 colors) picture...\n"},
          {"p16-im-32.bmp", "13x7 32bits (0 colors) picture...\n"},
+         // 32 bits by their masks: no alpha mask, or one of 0, is opaque
+         // whatever the fourth byte holds; any order of the channels.
+         {"p16-xrgb-h124.bmp", "13x7 32bits (0 colors) picture...\n"},
+         {"p16-masks-h40.bmp", "13x7 32bits (0 colors) picture...\n"},
+         {"p16-rgba-h108.bmp", "13x7 32bits (0 colors) picture...\n"},
+         {"p16-rgba-comp6.bmp", "13x7 32bits (0 colors) picture...\n"},
      }},
     {"p2-im-24.bmp",
      {
@@ -73,6 +79,7 @@ const Family families[] = {
      {
          {"alpha-im-1555.bmp", "6x3 16bits (0 colors) picture...\n"},
          {"alpha-im-4444.bmp", "6x3 16bits (0 colors) picture...\n"},
+         {"alpha-rgba-comp6.bmp", "6x3 32bits (0 colors) picture...\n"},
      }},
 };
 

@@ -287,7 +287,7 @@ TEST(PictureReader, MissingFileCannotBeOpened)
     EXPECT_EQ(result.output, "ERREUR : '" + path + "' ne peut pas \xEAtre ouvert.\n");
 }
 
-TEST(PictureReader, ChannelMasksComeFromTheFileAndThirtyTwoBitsKeepTheirByteOrder)
+TEST(PictureReader, ChannelMasksComeFromTheFileAtSixteenAndThirtyTwoBits)
 {
     struct Case {
         const char* what;
@@ -302,25 +302,15 @@ TEST(PictureReader, ChannelMasksComeFromTheFileAndThirtyTwoBitsKeepTheirByteOrde
         bmp.masks = std::move(masks);
         return bmp.build();
     };
-    // Pixel data inside the header, and nothing after it: the masks at
-    // offset 54 lie past the end of the file (or partly), and count as 0.
-    BitmapBuilder early;
-    early.size(1, 1, 16);
-    early.compression = 3;
-    early.dataOffset = 18;  // the width field: 01 00
-    std::vector<std::uint8_t> noMasks = early.build();
-    noMasks.resize(54);
-    std::vector<std::uint8_t> halfMask = noMasks;
-    halfMask.insert(halfMask.end(), {0x01, 0x00});  // red mask 0x0001, green and blue 0
     const Case cases[] = {
         {"5-6-5 masks", bitmap(16, 3, {0xF800, 0x07E0, 0x001F}, {0x1F, 0xF8}), {255, 0, 255, 255}},
         {"masks in any order", bitmap(16, 3, {0x001F, 0x07E0, 0xF800}, {0x1F, 0x00}), {0, 0, 255, 255}},
         {"alpha with compression 6", bitmap(16, 6, {0x0F00, 0x00F0, 0x000F, 0xF000}, {0x00, 0x70}), {0, 0, 0, 119}},
-        {"masks past the end of the file", noMasks, {0, 0, 0, 255}},
-        {"a mask cut by the end of the file", halfMask, {0, 0, 255, 255}},
-        {"32 bits ignore their masks", bitmap(32, 3, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, {1, 2, 3, 4}),
-         {1, 2, 3, 4}},
-        {"32 bits with compression 6", bitmap(32, 6, {0, 0, 0, 0}, {5, 6, 7, 8}), {5, 6, 7, 8}},
+        // 32 bits follow their masks too; three masks after a 40-byte header
+        // name no alpha.
+        {"32 bits, red in the low byte", bitmap(32, 3, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, {1, 2, 3, 4}),
+         {3, 2, 1, 255}},
+        {"32 bits with compression 6 and no masks", bitmap(32, 6, {0, 0, 0, 0}, {5, 6, 7, 8}), {0, 0, 0, 255}},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "gp32/CSourceWriter.h"
 #include "gp32/IndexedPicture.h"
+#include "gp32/IndexedWriter.h"
 #include "gp32/RawWriter.h"
+#include "picture/FileRows.h"
 #include "picture/Picture.h"
 #include "picture/PictureView.h"
 #include "picture/Transforms.h"
@@ -177,6 +180,69 @@ TEST(FileRows, ATurnOfRowsNotHeldIsRefusedRatherThanReadPastTheBlock)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_FALSE(failed);
     EXPECT_TRUE(readBytes(out) == moved(stored, 'L').bytes);
+}
+
+TEST(FileRows, ASmallFileCutShortWhileItIsMappedIsReportedNotACrash)
+{
+    // A file no larger than a block is mapped when it is loaded, and every
+    // writer reads its rows where they lie, whatever the orientation. Cut in
+    // half meanwhile, it is reported by each, and nothing is written.
+#if !defined(__unix__) && !defined(__APPLE__)
+    GTEST_SKIP() << "files are read, not mapped, on this system: there is no mapping to cut short";
+#endif
+    enum class Output { raw, csource, index, palettize };
+    struct Case {
+        const char* letters;
+        Output output;
+        std::uint16_t depth;
+    };
+    const Case cases[] = {
+        {"", Output::raw, 24},      {"X", Output::raw, 24},         {"Y", Output::raw, 24},
+        {"L", Output::raw, 24},     {"", Output::csource, 24},      {"X", Output::index, 8},
+        {"", Output::index, 8},     {"", Output::palettize, 24},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string("-f") + test.letters + ", output " + std::to_string(int(test.output)));
+        TempDir dir;
+        BitmapBuilder bmp;
+        bmp.size(400, 400, test.depth).withPixels(Bytes(400 * 400 * (test.depth / 8u), 0x42));
+        if (test.depth == 8)
+            bmp.withPalette(Bytes(3 * 256, 0x5A));
+        const std::string path = dir.file("in.bmp"), out = dir.file("out");
+        const Bytes file = bmp.build();
+        ASSERT_LE(file.size(), FileRows::blockBytes);
+        writeBytes(path, file);
+        Picture picture;
+        ::testing::internal::CaptureStdout();
+        ASSERT_FALSE(picture.loadBitmap(path.c_str()));
+        applyTransformList(picture, test.letters);
+        ASSERT_FALSE(picture.orientation.transposed && picture.holdAllRows());
+        std::filesystem::resize_file(path, file.size() / 2);
+        PictureView view(picture);
+        IndexedPicture built;
+        bool failed = true;
+        switch (test.output) {
+        case Output::raw:
+            failed = saveGp32(out.c_str(), view);
+            break;
+        case Output::csource:
+            failed = saveCSource(out.c_str(), "pic", view);
+            break;
+        case Output::index:
+            failed = saveIndexed(out.c_str(), true, view);
+            break;
+        case Output::palettize:
+            failed = palettizePicture(view, path.c_str(), built) != Palettizing::built;
+            break;
+        }
+        const std::string output = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(output, "Loading a 400x400 " + std::to_string(test.depth) + "bits (" +
+                              (test.depth == 8 ? "256" : "0") + " colors) picture...\n" +
+                              (test.depth == 8 ? "Reading palette...\n" : "") + "ERREUR : '" + path +
+                              "' est tronqu\xE9 : les pixels s'arr\xEAtent avant la fin de l'image.\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }
 
 TEST(FileRows, ColoursCountedFromAFileCutShortEndTheRunWithTheCutAlone)

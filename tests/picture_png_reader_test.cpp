@@ -201,6 +201,9 @@ TEST_F(PngSource, InterlacedPicturesGiveThePixelsOfTheirPlainTwins)
         {"grey1-adam7.png", "grey1.png"},
         {"rgb8-adam7.png", "rgb8.png"},
         {"palette4-levels-adam7.png", "palette4-levels.png"},
+        {"grey16-adam7.png", "grey16.png"},
+        {"rgba16-adam7.png", "rgba16.png"},
+        {"rgb16-trns-adam7.png", "rgb16-trns.png"},
         {"twin-rgb-adam7.png", "twin-rgb.png"},
         {"twin-palette8-adam7.png", "twin-palette8.png"},
     };
@@ -324,7 +327,6 @@ TEST_F(PngSource, DamagedFilesAreRefusedWithLibspngsReasonAndNothingElse)
              f.insert(f.begin() + long(png::find(f, "IEND").offset), unknown.begin(), unknown.end());
          },
          SPNG_ECHUNK_UNKNOWN_CRITICAL},
-        {"5 MiB of compressed text for 13 x 7 pixels", "rgb8-ztxt-5mib.png", [](Bytes&) {}, SPNG_ECHUNK_LIMITS},
         // What a reader may pass over.
         {"bytes after IEND", "rgb8.png", [](Bytes& f) { f.insert(f.end(), {'j', 'u', 'n', 'k'}); }, 0},
         {"a bad checksum on text after the image data", "rgb8.png",
@@ -335,6 +337,8 @@ TEST_F(PngSource, DamagedFilesAreRefusedWithLibspngsReasonAndNothingElse)
          },
          0},
         {"1 MiB of compressed text", "rgb8-ztxt-1mib.png", [](Bytes&) {}, 0},
+        // Text is passed over unread, however much it would inflate to.
+        {"5 MiB of compressed text for 13 x 7 pixels", "rgb8-ztxt-5mib.png", [](Bytes&) {}, 0},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);

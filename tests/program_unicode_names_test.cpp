@@ -1,5 +1,5 @@
-// Names in any script, as sources and targets of every output kind of both
-// programs, run as a user runs them: Japanese, and emoji, which lie outside
+// Names in any script, as sources and targets of every output kind of the
+// three programs, run as a user runs them: Japanese, and emoji, which lie outside
 // UTF-16's first plane (a surrogate pair each) and outside every Windows
 // "ANSI" code page. Each run is made twice, once with plain ASCII names, and
 // must write the same bytes under the other names, say the same with the
@@ -35,6 +35,10 @@ const Spelling spellings[] = {
     {"out.pal", "パレット.pal"},
     {"view.bmp", "表示🎨.bmp"},
     {"view.png", "表示.png"},
+    {"small.bmp", "小さい絵🎨.bmp"},
+    {"alpha.png", "透明🎮.png"},
+    {"shared.pal", "共有パレット🎨.pal"},
+    {"mapped.idx", "写像.idx"},
 };
 
 std::string unicodeName(const std::string& plain)
@@ -66,11 +70,19 @@ std::string lines(std::string text)
     return text;
 }
 
-enum class Which { converter, viewer };
+enum class Which { converter, viewer, paletteBuilder };
 
 std::string programFile(Which which)
 {
-    return which == Which::converter ? TEST_CONVERTER_PROGRAM : TEST_VIEWER_PROGRAM;
+    switch (which) {
+    case Which::converter:
+        return TEST_CONVERTER_PROGRAM;
+    case Which::viewer:
+        return TEST_VIEWER_PROGRAM;
+    case Which::paletteBuilder:
+        break;
+    }
+    return TEST_PALETTE_PROGRAM;
 }
 
 #if defined(GP32CONV_HAVE_PNG)
@@ -81,7 +93,7 @@ constexpr bool pngBuiltIn = false;
 
 }  // namespace
 
-TEST(UnicodeNames, EveryOutputKindOfBothProgramsUnderNamesInAnyScript)
+TEST(UnicodeNames, EveryOutputKindOfTheProgramsUnderNamesInAnyScript)
 {
     TempDir dir;
     const fs::path plain = pathOf(dir.file("plain"));
@@ -91,8 +103,13 @@ TEST(UnicodeNames, EveryOutputKindOfBothProgramsUnderNamesInAnyScript)
     for (const fs::path& folder : {plain, unicode}) {
         const bool named = folder == unicode;
         fs::copy_file(pathOf(TEST_SAMPLE_BITMAP), folder / pathOf(named ? unicodeName("in.bmp") : "in.bmp"));
-        fs::copy_file(pathOf(PNG_FIXTURE_DIR "/twin-rgba.png"),
-                      folder / pathOf(named ? unicodeName("in.png") : "in.png"));
+        const std::pair<const char*, const char*> copies[] = {
+            {PNG_FIXTURE_DIR "/twin-rgba.png", "in.png"},
+            {TEST_FIXTURES_DIR "/p16-im-24.bmp", "small.bmp"},
+            {TEST_FIXTURES_DIR "/alpha.png", "alpha.png"},
+        };
+        for (const auto& copy : copies)
+            fs::copy_file(pathOf(copy.first), folder / pathOf(named ? unicodeName(copy.second) : copy.second));
     }
     struct Step {
         Which program;
@@ -109,12 +126,14 @@ TEST(UnicodeNames, EveryOutputKindOfBothProgramsUnderNamesInAnyScript)
         {Which::viewer, {"--width", "320", "out.gp32", "view.bmp"}, false},
         {Which::viewer, {"--width", "320", "--palette", "out.pal", "--rle", "out.rle", "view.png"}, true},
         {Which::converter, {"-i", "in.png", "-o", "out.gp32", "-fL"}, true},
+        {Which::paletteBuilder, {"-o", "shared.pal", "small.bmp", "alpha.png"}, true},
+        {Which::converter, {"-i", "alpha.png", "-o", "mapped.idx", "-8", "--use-palette", "shared.pal"}, true},
     };
     for (const Step& step : steps) {
         if (step.needsPng && !pngBuiltIn)
             continue;
         std::vector<std::string> named;
-        std::string said = step.program == Which::converter ? "gp32conv" : "gp32view";
+        std::string said = programFile(step.program);
         for (const std::string& argument : step.arguments) {
             named.push_back(unicodeName(argument));
             said += " " + argument;

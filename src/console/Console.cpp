@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "console/Windows1252.h"
+#include "console/TerminalText.h"
 
 #if defined(_WIN32)
 #include <atomic>
@@ -28,31 +28,11 @@
 
 namespace {
 
-// Set only by a ConsoleSession, for a UTF-8 terminal.
+// Set only by a ConsoleSession, when standard output is a terminal.
+bool onTerminal = false;
+TerminalKind terminalKind = TerminalKind::other;
+// The terminal reads UTF-8: the messages' own Windows-1252 text is shown so.
 bool formatsAsUtf8 = false;
-
-// A message whose format has no room here gets a buffer of its own.
-constexpr std::size_t localFormatBytes = 1024;
-
-void sayInUtf8(const char* format, va_list arguments)
-{
-    const std::size_t length = std::strlen(format);
-    char local[localFormatBytes];
-    std::unique_ptr<char[]> large;
-    char* utf8 = local;
-    if (length >= sizeof local / utf8BytesPerWindows1252Byte) {
-        if (length < SIZE_MAX / utf8BytesPerWindows1252Byte)
-            large.reset(new (std::nothrow) char[length * utf8BytesPerWindows1252Byte + 1]);
-        utf8 = large.get();
-    }
-    if (utf8 == nullptr) {
-        // Without memory the message still comes out, in its own bytes.
-        std::vprintf(format, arguments);
-        return;
-    }
-    utf8[windows1252ToUtf8(format, length, utf8)] = '\0';
-    std::vprintf(utf8, arguments);
-}
 
 #if defined(_WIN32)
 
@@ -112,12 +92,13 @@ bool userLocaleIsUtf8()
 void sayList(const char* format, va_list arguments)
 {
 #if defined(_WIN32)
-    // Names are UTF-8 there, and take the form of where they go.
+    // Names are UTF-8 there, and take the form of where they go, a console
+    // or not.
     sayOnWindows(stdout, format, arguments);
     return;
 #endif
-    if (formatsAsUtf8)
-        sayInUtf8(format, arguments);
+    if (onTerminal)
+        printForTerminal(stdout, terminalKind, formatsAsUtf8, format, arguments);
     else
         std::vprintf(format, arguments);
 }
@@ -141,6 +122,8 @@ ConsoleSession::ConsoleSession()
     DWORD mode = 0;
     if (out == INVALID_HANDLE_VALUE || out == nullptr || !GetConsoleMode(out, &mode))
         return;
+    onTerminal = true;
+    terminalKind = TerminalKind::windows1252;
     const UINT current = GetConsoleOutputCP();
     if (current == 0 || current == windows1252)
         return;
@@ -151,6 +134,7 @@ ConsoleSession::ConsoleSession()
 ConsoleSession::~ConsoleSession()
 {
     restoreCodePage();
+    onTerminal = false;
 }
 
 void restoreConsoleAtExit()
@@ -165,12 +149,15 @@ void restoreConsoleAtExit()
 
 ConsoleSession::ConsoleSession()
 {
-    formatsAsUtf8 = isatty(STDOUT_FILENO) == 1 && userLocaleIsUtf8();
+    onTerminal = isatty(STDOUT_FILENO) == 1;
+    formatsAsUtf8 = onTerminal && userLocaleIsUtf8();
+    terminalKind = formatsAsUtf8 ? TerminalKind::utf8 : TerminalKind::other;
 }
 
 ConsoleSession::~ConsoleSession()
 {
     std::fflush(stdout);
+    onTerminal = false;
     formatsAsUtf8 = false;
 }
 

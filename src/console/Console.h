@@ -1,8 +1,11 @@
 // The converter's messages, all printed through say(). Their texts are
 // Windows-1252 and their bytes stay so wherever standard output goes to a
-// file or a pipe, since scripts match on them. Only a terminal that reads
-// something else is given its own form: UTF-8 on a UTF-8 terminal (Linux,
-// macOS), and on a Windows console the code page is set to 1252 for the run.
+// file or a pipe, since scripts match on them. Only a terminal is given its
+// own form: UTF-8 on a UTF-8 terminal (Linux, macOS), the code page set to
+// 1252 for the run on a Windows console, and on every terminal the control
+// characters of the arguments (file names, values, option letters) written
+// out as \xHH, so that a name cannot move the cursor, retitle the window or
+// clear the screen.
 #pragma once
 
 #include <cstdarg>
@@ -11,7 +14,8 @@
 
 // printf to standard output. The format's own text is Windows-1252 and is
 // shown as UTF-8 on a UTF-8 terminal; the arguments (file names, option
-// letters) are printed as the bytes they are.
+// letters) are printed as the bytes they are, but for the control
+// characters a terminal is shown as \xHH (see console/TerminalText.h).
 void say(const char* format, ...) GP32CONV_PRINTF_LIKE(1, 2);
 
 // The same, for a caller that has the arguments as a va_list already.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "console/TerminalText.h"
 #include "console/Utf8.h"
 #include "console/Windows1252.h"
 
@@ -58,6 +59,63 @@ std::unique_ptr<char[]> formatInUtf8(const char* format, va_list arguments, std:
     return message;
 }
 
+// The bytes printForTerminal() forms, gathered in memory.
+struct Gathered {
+    std::unique_ptr<char[]> bytes;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+    bool failed = false;
+};
+
+void gather(void* context, const char* bytes, std::size_t count)
+{
+    Gathered& gathered = *static_cast<Gathered*>(context);
+    if (gathered.failed)
+        return;
+    if (count > gathered.capacity - gathered.used) {
+        std::size_t larger = gathered.capacity == 0 ? 1024 : gathered.capacity;
+        while (larger - gathered.used < count) {
+            if (larger > SIZE_MAX / 2) {
+                gathered.failed = true;
+                return;
+            }
+            larger *= 2;
+        }
+        std::unique_ptr<char[]> grown(new (std::nothrow) char[larger]);
+        if (!grown) {
+            gathered.failed = true;
+            return;
+        }
+        if (gathered.used > 0)
+            std::memcpy(grown.get(), gathered.bytes.get(), gathered.used);
+        gathered.bytes = std::move(grown);
+        gathered.capacity = larger;
+    }
+    std::memcpy(gathered.bytes.get() + gathered.used, bytes, count);
+    gathered.used += count;
+}
+
+// A console: the message as a UTF-8 terminal is shown it (the control
+// characters of its arguments written out, see TerminalText.h), in the
+// console's code page. False when the memory for it cannot be had.
+bool sayOnConsole(std::FILE* stream, UINT codePage, const char* format, va_list arguments)
+{
+    Gathered message;
+    printForTerminal(TextSink{gather, &message}, TerminalKind::utf8, true, format, arguments);
+    if (message.failed)
+        return false;
+    if (message.used == 0)
+        return true;
+    // A double-byte code page may take two bytes for one unit.
+    const std::size_t room = message.used < SIZE_MAX / 4 ? message.used * 4 : 0;
+    std::unique_ptr<char[]> shown(room > 0 ? new (std::nothrow) char[room] : nullptr);
+    const std::size_t formed = shown ? consoleFormOf(message.bytes.get(), message.used, codePage, shown.get(), room) : 0;
+    if (formed == 0)
+        return false;
+    std::fwrite(shown.get(), 1, formed, stream);
+    return true;
+}
+
 }  // namespace
 
 std::size_t consoleFormOf(const char* text, std::size_t length, unsigned codePage, char* into, std::size_t room)
@@ -107,28 +165,23 @@ void sayOnWindows(std::FILE* stream, const char* format, va_list arguments)
 {
     va_list again;
     va_copy(again, arguments);
-    std::size_t length = 0;
-    const std::unique_ptr<char[]> message = formatInUtf8(format, arguments, length);
-    if (!message) {
-        // Without memory the message still comes out, in its own bytes.
-        std::vfprintf(stream, format, again);
-        va_end(again);
-        return;
-    }
-    va_end(again);
     UINT codePage = 0;
+    bool said = false;
     if (goesToConsole(stream, codePage)) {
-        // A double-byte code page may take two bytes for one unit.
-        const std::size_t room = length < SIZE_MAX / 4 ? length * 4 : 0;
-        std::unique_ptr<char[]> shown(room > 0 ? new (std::nothrow) char[room] : nullptr);
-        const std::size_t formed = shown ? consoleFormOf(message.get(), length, codePage, shown.get(), room) : 0;
-        if (formed > 0 || length == 0) {
-            std::fwrite(shown.get(), 1, formed, stream);
-            return;
+        said = sayOnConsole(stream, codePage, format, arguments);
+    } else {
+        std::size_t length = 0;
+        const std::unique_ptr<char[]> message = formatInUtf8(format, arguments, length);
+        if (message) {
+            // The form never takes more bytes than the UTF-8 it comes from.
+            std::fwrite(message.get(), 1, windows1252WhereItCan(message.get(), length, message.get()), stream);
+            said = true;
         }
     }
-    // The form never takes more bytes than the UTF-8 it comes from.
-    std::fwrite(message.get(), 1, windows1252WhereItCan(message.get(), length, message.get()), stream);
+    // Without memory the message still comes out, in its own bytes.
+    if (!said)
+        std::vfprintf(stream, format, again);
+    va_end(again);
 }
 
 #endif

@@ -2,11 +2,13 @@
 // program holds names and other arguments as UTF-8 there (see
 // program/ProgramMain.h), its own texts as Windows-1252: a message is put
 // together whole as UTF-8, then given the form its reader reads. A console
-// gets it in its output code page (1252 while a ConsoleSession lasts), each
-// character that code page lacks shown as '?'; a file or a pipe gets the
-// bytes of windows1252WhereItCan() (see Utf8.h): the texts' own bytes, names
-// that Windows-1252 can spell in Windows-1252, any other character as its
-// UTF-8 bytes.
+// gets it as a UTF-8 terminal is shown it (the control characters of its
+// arguments written out as \xHH, see TerminalText.h), in the console's output
+// code page (1252 while a ConsoleSession lasts), each character that code
+// page lacks shown as '?'; a file or a pipe gets the bytes of
+// windows1252WhereItCan() (see Utf8.h): the texts' own bytes, the characters
+// of names that Windows-1252 has in Windows-1252, any other as its UTF-8
+// bytes.
 #pragma once
 
 #include <cstdarg>

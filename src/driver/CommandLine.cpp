@@ -17,10 +17,13 @@ bool equalsIgnoringCase(const char* text, const char* lowerCase)
     return *text == *lowerCase;
 }
 
-enum LongOptionIndex { quiet };
+// In the order of the table below.
+enum LongOptionIndex { quiet, usePalette, key };
 
 constexpr LongOption longOptions[] = {
     {"quiet", false},
+    {"use-palette", true},
+    {"key", true},
 };
 
 // The whole scan; notices are printed only when `report` is set, so that a
@@ -38,9 +41,26 @@ RunSettings scan(int argc, const char* const argv[], bool report)
 
         const LongOptionMatch named = matchLongOption(argument, longOptions, sizeof longOptions / sizeof longOptions[0]);
         if (named.option >= 0) {
+            // "--name=value", or else the next argument, whatever it looks like.
+            auto takeLongValue = [&](const char*& field) {
+                if (named.inlineValue != nullptr) {
+                    field = named.inlineValue;
+                } else if (index + 1 < argc) {
+                    field = argv[++index];
+                } else {
+                    field = nullptr;
+                    settings.longValueMissingFor = argument;
+                }
+            };
             switch (static_cast<LongOptionIndex>(named.option)) {
             case quiet:
                 settings.quiet = true;
+                break;
+            case usePalette:
+                takeLongValue(settings.usePaletteName);
+                break;
+            case key:
+                takeLongValue(settings.keyText);
                 break;
             }
             continue;

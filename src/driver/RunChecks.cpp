@@ -56,6 +56,8 @@ void noteIdleOptions(const RunSettings& settings)
         messages::runLengthWithoutIndices();
     if (settings.paletteName != nullptr && !settings.indexedMode)
         messages::paletteFileWithoutIndices();
+    if (settings.usePaletteName != nullptr && !settings.indexedMode)
+        messages::usePaletteWithoutIndices();
     if (settings.arrayName != nullptr && settings.indexedMode)
         messages::arrayNameWithIndices();
 }
@@ -68,14 +70,29 @@ bool refuseBadArrayName(const RunSettings& settings)
     return true;
 }
 
+bool refuseBadColorKey(const RunSettings& settings, ColorKey& key)
+{
+    if (settings.keyText == nullptr || !ColorKey::parse(settings.keyText, key))
+        return false;
+    messages::notAColorKey(settings.keyText);
+    return true;
+}
+
 bool refuseClashingFiles(const RunSettings& settings)
 {
-    // The palette file is only written with -8; otherwise its name is idle.
+    // The palette file is only written, and --use-palette's file only read,
+    // with -8; otherwise their names are idle.
     const char* palette = settings.indexedMode ? settings.paletteName : nullptr;
+    const char* usedPalette = settings.indexedMode ? settings.usePaletteName : nullptr;
     if (refuseSameFile(settings.targetName, settings.sourceName))
         return true;
     if (palette != nullptr &&
         (refuseSameFile(palette, settings.sourceName) || refuseSameFile(palette, settings.targetName)))
+        return true;
+    // The source may be the used palette: both are only read.
+    if (usedPalette != nullptr &&
+        (refuseSameFile(settings.targetName, usedPalette) ||
+         (palette != nullptr && refuseSameFile(palette, usedPalette))))
         return true;
     return refuseStandardOutput(settings.targetName) || (palette != nullptr && refuseStandardOutput(palette));
 }

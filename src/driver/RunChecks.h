@@ -2,9 +2,11 @@
 #pragma once
 
 #include "driver/RunSettings.h"
+#include "gp32/ColorKey.h"
 
-// Options given that the run will not use are noted, in a fixed order: -r
-// and -pgp32 without -8, -t with -8. A notice only: the run goes on.
+// Options given that the run will not use are noted, in a fixed order: -r,
+// -pgp32 and --use-palette without -8, -t with -8. A notice only: the run
+// goes on.
 void noteIdleOptions(const RunSettings& settings);
 
 // The array name of the C source (-t without -8) must be a C identifier: an
@@ -13,9 +15,14 @@ void noteIdleOptions(const RunSettings& settings);
 // refused, after the complaint.
 [[nodiscard]] bool refuseBadArrayName(const RunSettings& settings);
 
-// No output may be the source, the two outputs may not be one file, and no
-// output may be the file or pipe the messages go to. True when the run is
-// refused, after the complaint; nothing has been opened then.
+// The colour of --key, when given, into `key`; true when it is not six
+// hexadecimal digits, after the complaint.
+[[nodiscard]] bool refuseBadColorKey(const RunSettings& settings, ColorKey& key);
+
+// No output may be the source, the two outputs may not be one file, no
+// output may be the palette file of --use-palette, and no output may be the
+// file or pipe the messages go to. True when the run is refused, after the
+// complaint; nothing has been opened then.
 [[nodiscard]] bool refuseClashingFiles(const RunSettings& settings);
 
 // No output follows a symbolic link that lies in a shared folder (sticky and

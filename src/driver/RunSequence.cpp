@@ -12,8 +12,10 @@
 #include "gp32/CSourceWriter.h"
 #include "gp32/IndexedPicture.h"
 #include "gp32/IndexedWriter.h"
+#include "gp32/PaletteMapping.h"
 #include "gp32/PaletteWriter.h"
 #include "gp32/RawWriter.h"
+#include "gp32/SharedPalette.h"
 #include "messages/Messages.h"
 #include "picture/Picture.h"
 #include "picture/PictureView.h"
@@ -39,10 +41,45 @@ void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
         messages::cannotSavePalette();
 }
 
-// The index stream, then the palette file when one was asked for; the
-// palette step runs whatever became of the index stream.
-[[nodiscard]] bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings)
+// The index stream against the palette of --use-palette, read only now, so
+// that its messages follow the source's; then the palette file, when asked
+// for, of the palette used. Nothing is written unless every pixel found its
+// entry.
+[[nodiscard]] bool saveMappedOutputs(const Picture& picture, const RunSettings& settings, const ColorKey& key)
 {
+    SharedPalette shared;
+    if (loadSharedPalette(settings.usePaletteName, shared))
+        return true;
+    IndexedPicture mapped;
+    PictureView view(picture);
+    UnmatchedPixel unmatched;
+    switch (mapOntoPalette(view, shared, key, mapped, unmatched)) {
+    case Mapping::mapped:
+        break;
+    case Mapping::unmatched:
+        messages::colorNotInPalette(settings.sourceName, unmatched.color, unmatched.x, unmatched.y,
+                                    settings.usePaletteName);
+        return true;
+    case Mapping::noMemory:
+        messages::noMemoryForIndices(picture.width, picture.height);
+        return true;
+    case Mapping::unreadable:
+        return true;
+    }
+    messages::mappedOntoPalette(settings.usePaletteName);
+    bool failed = mapped.saveIndexed(settings.targetName, settings.runLength);
+    if (settings.paletteName != nullptr)
+        failed = mapped.savePalette(settings.paletteName) || failed;
+    return failed;
+}
+
+// The index stream, then the palette file when one was asked for; the
+// palette step runs whatever became of the index stream. A palettized
+// picture's own indices are written as they stand, whatever the key.
+[[nodiscard]] bool saveIndexedOutputs(const Picture& picture, const RunSettings& settings, const ColorKey& key)
+{
+    if (settings.usePaletteName != nullptr)
+        return saveMappedOutputs(picture, settings, key);
     bool failed;
     if (picture.palettized) {
         messages::alreadyPalettized();
@@ -54,7 +91,7 @@ void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
     }
     IndexedPicture built;
     PictureView counted(picture);
-    const Palettizing palettizing = palettizePicture(counted, settings.sourceName, built);
+    const Palettizing palettizing = palettizePicture(counted, settings.sourceName, built, key);
     if (palettizing == Palettizing::unreadable)
         return true;
     if (palettizing == Palettizing::refused) {
@@ -96,7 +133,9 @@ int convert(int argc, const char* const argv[])
         return failure;
     }
     noteIdleOptions(settings);
-    if (refuseBadArrayName(settings) || refuseClashingFiles(settings) || refusePlantedLinks(settings))
+    ColorKey key;
+    if (refuseBadArrayName(settings) || refuseBadColorKey(settings, key) || refuseClashingFiles(settings) ||
+        refusePlantedLinks(settings))
         return failure;
 
     Picture picture;
@@ -109,10 +148,11 @@ int convert(int argc, const char* const argv[])
         return failure;
 
     if (settings.indexedMode)
-        return saveIndexedOutputs(picture, settings) ? failure : success;
+        return saveIndexedOutputs(picture, settings, key) ? failure : success;
     PictureView view(picture);
+    // The C source has no alpha for a key to clear.
     const bool failed = settings.arrayName != nullptr ? saveCSource(settings.targetName, settings.arrayName, view)
-                                                      : saveGp32(settings.targetName, view);
+                                                      : saveGp32(settings.targetName, view, key);
     return failed ? failure : success;
 }
 

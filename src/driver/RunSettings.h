@@ -11,6 +11,8 @@ struct RunSettings {
     const char* paletteName = nullptr;    // -pgp32 NAME
     const char* arrayName = nullptr;      // -t NAME
     bool quiet = false;                   // --quiet: errors only
+    const char* usePaletteName = nullptr; // --use-palette FILE: with -8, the indices index FILE's palette
+    const char* keyText = nullptr;        // --key RRGGBB, as typed: checked before the run
     // A value-taking option that stood last with no value after it: its
     // letter as typed, or the long option's argument as typed; at most one
     // of them is set.

@@ -98,17 +98,23 @@ SourceFile::SourceFile(SourceFile&& other) noexcept
       mapping_(std::move(other.mapping_)),
       size_(other.size_),
       identity_(other.identity_),
+      held_(other.held_),
+      inOrder_(other.inOrder_),
+      position_(other.position_),
       tooLong_(other.tooLong_),
       error_(other.error_)
 {
     other.size_ = 0;
+    other.held_ = 0;
+    other.inOrder_ = false;
+    other.position_ = 0;
     other.tooLong_ = false;
     other.error_ = 0;
 }
 
 SourceFile::~SourceFile() = default;
 
-SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLimit)
+SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLimit, StreamExtent extent)
 {
     errno = 0;
     std::FILE* file = openForReading(path);
@@ -118,14 +124,17 @@ SourceFile::OpenResult SourceFile::open(const char* path, std::uint64_t streamLi
     }
     // Before a pipe is read whole and closed: no output may become it.
     runfiles::noteInput(path, file);
-    return adopt(file, streamLimit);
+    return adopt(file, streamLimit, extent);
 }
 
-SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLimit)
+SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLimit, StreamExtent extent)
 {
     file_.reset(file);
     memory_.reset();
     size_ = 0;
+    held_ = 0;
+    inOrder_ = false;
+    position_ = 0;
     tooLong_ = false;
     error_ = 0;
     if (!file_)
@@ -137,38 +146,69 @@ SourceFile::OpenResult SourceFile::adopt(std::FILE* file, std::uint64_t streamLi
         }
         return OpenResult::opened;
     }
-    const OpenResult result = readWholeStream(streamLimit);
-    file_.reset();
+    const OpenResult result = readStream(streamLimit, extent);
+    if (!inOrder_)
+        file_.reset();
     return result;
 }
 
-// Takes every byte the stream delivers, growing the buffer as they come, up
-// to one byte past the limit: that byte tells a stream that is too long from
-// one that is exactly as long as the limit. realloc lets the system move
-// large buffers without copying them.
-SourceFile::OpenResult SourceFile::readWholeStream(std::uint64_t streamLimit)
+bool SourceFile::growTo(std::size_t capacity)
 {
-    const std::uint64_t wanted = streamLimit < SIZE_MAX ? streamLimit + 1 : SIZE_MAX;
-    const std::size_t largest = static_cast<std::size_t>(wanted);
+    void* grown = std::realloc(memory_.get(), capacity);
+    if (grown == nullptr) {
+        error_ = ENOMEM;
+        return true;
+    }
+    memory_.release();
+    memory_.reset(static_cast<std::uint8_t*>(grown));
+    return false;
+}
+
+// Takes the bytes the stream delivers, growing the buffer as they come: the
+// first streamHeadBytes, then as many more as `extent` finds worth holding,
+// and at most one byte past the limit, which tells a stream that is too long
+// from one that is exactly as long as the limit. realloc lets the system move
+// large buffers without copying them.
+SourceFile::OpenResult SourceFile::readStream(std::uint64_t streamLimit, StreamExtent extent)
+{
+    const std::uint64_t overLimit = streamLimit < SIZE_MAX ? streamLimit + 1 : SIZE_MAX;
+    StreamPlan plan{overLimit, overLimit};
     std::size_t capacity = 0;
     std::size_t used = 0;
-    for (;;) {
+    bool ended = false;
+    if (extent != nullptr) {
+        const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(streamHeadBytes, overLimit));
+        if (growTo(std::max<std::size_t>(head, 1)))
+            return OpenResult::cannotRead;
+        capacity = head;
+        if (readFully(file_.get(), memory_.get(), head, used)) {
+            error_ = errno;
+            return OpenResult::cannotRead;
+        }
+        ended = used < head;
+        if (!ended) {
+            plan = extent(memory_.get(), used);
+            if (plan.inOrder) {
+                // The rest is read as it is asked for; its length is known
+                // only once it ends.
+                inOrder_ = true;
+                held_ = used;
+                position_ = used;
+                size_ = UINT64_MAX;
+                return OpenResult::opened;
+            }
+            plan.hold = std::max<std::uint64_t>(std::min(plan.hold, overLimit), used);
+            plan.count = std::max(std::min(plan.count, overLimit), plan.hold);
+        }
+    }
+    const std::size_t largest = static_cast<std::size_t>(plan.hold);
+    while (!ended && used < largest) {
         if (used == capacity) {
-            if (capacity == largest) {
-                tooLong_ = true;
-                size_ = used;
-                return OpenResult::streamTooLong;
-            }
             const std::size_t larger =
-                capacity == 0 ? std::min(firstStreamChunk, largest)
-                              : (capacity > largest / 2 ? largest : capacity * 2);
-            void* grown = std::realloc(memory_.get(), larger);
-            if (grown == nullptr) {
-                error_ = ENOMEM;
+                capacity < firstStreamChunk ? std::min(firstStreamChunk, largest)
+                                            : (capacity > largest / 2 ? largest : capacity * 2);
+            if (growTo(larger))
                 return OpenResult::cannotRead;
-            }
-            memory_.release();
-            memory_.reset(static_cast<std::uint8_t*>(grown));
             capacity = larger;
         }
         std::size_t got = 0;
@@ -178,16 +218,79 @@ SourceFile::OpenResult SourceFile::readWholeStream(std::uint64_t streamLimit)
             error_ = errno;
             return OpenResult::cannotRead;
         }
-        if (used < capacity)
-            break;  // the end of the stream
+        ended = used < capacity;
     }
-    size_ = used;
+    held_ = used;
+    std::uint64_t counted = used;
+    // Bytes only counted go through one block, never more memory.
+    std::uint8_t dropped[std::size_t{64} << 10];
+    while (!ended && counted < plan.count) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof dropped, plan.count - counted));
+        std::size_t got = 0;
+        const bool failed = readFully(file_.get(), dropped, n, got);
+        counted += got;
+        if (failed) {
+            error_ = errno;
+            return OpenResult::cannotRead;
+        }
+        ended = got < n;
+    }
+    size_ = counted;
+    if (counted == overLimit) {
+        tooLong_ = true;
+        return OpenResult::streamTooLong;
+    }
     return OpenResult::opened;
+}
+
+bool SourceFile::readInOrder(std::uint64_t offset, std::uint8_t* into, std::size_t count, std::size_t& got)
+{
+    if (offset < held_) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, held_ - offset));
+        std::memcpy(into, memory_.get() + offset, n);
+        got = n;
+        offset += n;
+        into += n;
+        count -= n;
+    }
+    if (count == 0 || position_ == size_)
+        return false;
+    if (offset < position_) {
+        error_ = ESPIPE;  // already given, and not held
+        return true;
+    }
+    std::uint8_t passed[std::size_t{64} << 10];
+    while (position_ < offset) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof passed, offset - position_));
+        std::size_t read = 0;
+        const bool failed = readFully(file_.get(), passed, n, read);
+        position_ += read;
+        if (failed) {
+            error_ = errno;
+            return true;
+        }
+        if (read < n) {
+            size_ = position_;
+            return false;
+        }
+    }
+    std::size_t read = 0;
+    const bool failed = readFully(file_.get(), into, count, read);
+    position_ += read;
+    got += read;
+    if (failed) {
+        error_ = errno;
+        return true;
+    }
+    if (read < count)
+        size_ = position_;
+    return false;
 }
 
 bool SourceFile::checkUnchanged() const
 {
-    if (!file_)
+    // A stream, held or read in order, cannot be cut under the reader.
+    if (!file_ || inOrder_)
         return false;
     std::uint64_t size = 0;
     FileIdentity identity;
@@ -198,11 +301,16 @@ bool SourceFile::checkUnchanged() const
 bool SourceFile::readAt(std::uint64_t offset, void* into, std::size_t count, std::size_t& got)
 {
     got = 0;
+    if (inOrder_)
+        return readInOrder(offset, static_cast<std::uint8_t*>(into), count, got);
     if (offset >= size_ || count == 0)
         return false;
     const std::uint64_t available = size_ - offset;
-    const std::size_t wanted = available < count ? static_cast<std::size_t>(available) : count;
+    std::size_t wanted = available < count ? static_cast<std::size_t>(available) : count;
     if (memory_) {
+        if (offset >= held_)
+            return false;
+        wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, held_ - offset));
         std::memcpy(into, memory_.get() + offset, wanted);
         got = wanted;
         return false;

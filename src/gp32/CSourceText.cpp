@@ -48,10 +48,7 @@ GP32_ALWAYS_INLINE void putFullLines(std::uint8_t* __restrict at, const Rgb565* 
     }
 }
 
-}  // namespace
-
-GP32_VECTOR_CLONES
-std::size_t putValueLines(std::uint8_t* at, const Rgb565* values, std::size_t count)
+GP32_ALWAYS_INLINE std::size_t putLines(std::uint8_t* at, const Rgb565* values, std::size_t count)
 {
     const std::size_t lines = count / cSourceValuesPerLine;
     putFullLines(at, values, lines);
@@ -64,3 +61,8 @@ std::size_t putValueLines(std::uint8_t* at, const Rgb565* values, std::size_t co
     }
     return static_cast<std::size_t>(end - at);
 }
+
+}  // namespace
+
+GP32_VECTOR_KERNEL(std::size_t, putValueLines, (std::uint8_t* at, const Rgb565* values, std::size_t count),
+                   (at, values, count), return putLines(at, values, count);)

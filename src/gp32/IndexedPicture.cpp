@@ -20,7 +20,8 @@ constexpr std::size_t chunkPixels = 4096;
 
 }  // namespace
 
-Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result)
+Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result,
+                             const ColorKey& key)
 {
     // All the index bytes are held until the end: whether index 0 is taken by
     // transparent pixels is known only after the last pixel.
@@ -39,6 +40,8 @@ Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedP
         for (std::size_t done = 0; done < count && !palettizer.overflowed(); done += chunkPixels) {
             const std::size_t n = std::min(chunkPixels, count - done);
             encoder.encode(pixels + done * pixelBytes, n, [&words](std::size_t i, Gp32Color word) { words[i] = word; });
+            if (key.active)
+                key.clearFlags(words, n);
             palettizer.add(words, n);
         }
     };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gp32/ColorEncoding.h"
+#include "gp32/ColorKey.h"
 #include "picture/PictureView.h"
 #include "picture/PixelBuffer.h"
 #include "picture/PixelFormat.h"
@@ -27,8 +28,9 @@ enum class Palettizing {
 
 // Counts the GP32 colours of the view (of a picture without a palette), in
 // output order, into `result`, and announces how many entries the palette
-// took. Otherwise the message (which names `sourceName` when the picture has
-// too many colours) is printed: after a refusal the picture is still one
-// without a palette, which its writers say; rows that could not be read end
-// the run.
-[[nodiscard]] Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result);
+// took; pixels of the key's colour count as transparent ones. Otherwise the
+// message (which names `sourceName` when the picture has too many colours)
+// is printed: after a refusal the picture is still one without a palette,
+// which its writers say; rows that could not be read end the run.
+[[nodiscard]] Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result,
+                                         const ColorKey& key = ColorKey{});

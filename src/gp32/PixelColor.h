@@ -15,7 +15,7 @@ inline PixelColor colorOfEntry(const PixelFormat& format, std::uint8_t index)
     return {entry.blue, entry.green, entry.red, format.entryAlpha(index)};
 }
 
-// The colour of a 16-bit pixel word.
+// The colour of a 16- or 32-bit pixel word read by its masks.
 inline PixelColor colorOfWord(const WordChannels& channels, std::uint32_t word)
 {
     return {channels.blue.decode(word), channels.green.decode(word), channels.red.decode(word),
@@ -35,7 +35,15 @@ inline PixelColor colorAt(const PixelFormat& format, const std::uint8_t* pixel)
     case 24:
         return {pixel[0], pixel[1], pixel[2], 255};
     case 32:
-        return {pixel[0], pixel[1], pixel[2], pixel[3]};
+        switch (format.words32) {
+        case Words32::blueGreenRedAlpha:
+            return {pixel[0], pixel[1], pixel[2], pixel[3]};
+        case Words32::blueGreenRedOpaque:
+            return {pixel[0], pixel[1], pixel[2], 255};
+        case Words32::byMasks:
+            break;
+        }
+        return colorOfWord(format.wordChannels, readU32LE(pixel));
     default:
         // The reader takes no other depth; a picture made some other way
         // comes out black.

@@ -11,9 +11,10 @@
 #include "picture/PixelFormat.h"
 
 // Gives the same values as encoding colorAt() pixel by pixel: palette entries
-// and 16-bit words go through colorAt's own parts, and 24 and 32 bits through
-// tight block loops that the compiler can vectorise (the 24-bit loop lives in
-// PixelKernels), which the tests hold to colorAt at every depth.
+// and words read by their masks go through colorAt's own parts, and 24 bits
+// and 32-bit bytes through tight block loops that the compiler can vectorise
+// (the 24-bit loop lives in PixelKernels), which the tests hold to colorAt at
+// every depth.
 template <typename Encoding>
 class PixelEncoder {
 public:
@@ -124,9 +125,24 @@ private:
             const std::uint8_t* source = pixels + pixelBytes * done;
             if (pixelBytes == 3) {
                 encodeBgrRun(Encoding{}, source, words, n);
-            } else {
+                blockSink(done, words, n);
+                continue;
+            }
+            switch (format_.words32) {
+            case Words32::blueGreenRedAlpha:
                 for (std::size_t i = 0; i < n; ++i)
                     words[i] = Encoding::encode(source[4 * i], source[4 * i + 1], source[4 * i + 2], source[4 * i + 3]);
+                break;
+            case Words32::blueGreenRedOpaque:
+                for (std::size_t i = 0; i < n; ++i)
+                    words[i] = Encoding::encode(source[4 * i], source[4 * i + 1], source[4 * i + 2], 255);
+                break;
+            case Words32::byMasks: {
+                const WordChannels channels = format_.wordChannels;
+                for (std::size_t i = 0; i < n; ++i)
+                    words[i] = encodeColor(colorOfWord(channels, readU32LE(source + 4 * i)));
+                break;
+            }
             }
             blockSink(done, words, n);
         }

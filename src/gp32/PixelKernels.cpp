@@ -1,9 +1,9 @@
 // The 24-bit colour conversion loop. The baseline x86-64 instruction set has
 // no byte shuffle, so there the compiler leaves this loop scalar, three byte
 // loads per pixel. Built also for x86-64-v2 (SSSE3) and v3 (AVX2), with the
-// copy picked once when the program starts, it runs about three times as
-// fast. Other compilers and platforms get the plain loop. (The 32-bit loop
-// vectorises on the baseline already and stays inline in PixelEncoder.)
+// copy picked at the first call, it runs about three times as fast. Other
+// compilers and platforms get the plain loop. (The 32-bit loop vectorises on
+// the baseline already and stays inline in PixelEncoder.)
 #include "gp32/PixelKernels.h"
 
 #include "gp32/VectorClones.h"
@@ -20,14 +20,10 @@ GP32_ALWAYS_INLINE void bgrLoop(const std::uint8_t* __restrict pixels, std::uint
 
 }  // namespace
 
-GP32_VECTOR_CLONES
-void encodeBgrRun(Gp32Encoding, const std::uint8_t* pixels, std::uint16_t* words, std::size_t count)
-{
-    bgrLoop<Gp32Encoding>(pixels, words, count);
-}
+GP32_VECTOR_KERNEL(void, encodeBgrRun,
+                   (Gp32Encoding, const std::uint8_t* pixels, std::uint16_t* words, std::size_t count),
+                   (Gp32Encoding{}, pixels, words, count), bgrLoop<Gp32Encoding>(pixels, words, count);)
 
-GP32_VECTOR_CLONES
-void encodeBgrRun(Rgb565Encoding, const std::uint8_t* pixels, std::uint16_t* words, std::size_t count)
-{
-    bgrLoop<Rgb565Encoding>(pixels, words, count);
-}
+GP32_VECTOR_KERNEL(void, encodeBgrRun,
+                   (Rgb565Encoding, const std::uint8_t* pixels, std::uint16_t* words, std::size_t count),
+                   (Rgb565Encoding{}, pixels, words, count), bgrLoop<Rgb565Encoding>(pixels, words, count);)

@@ -11,7 +11,9 @@
 
 // Calls each(block) for every block of the view's rows in output order, as
 // long as keepGoing() says so. True when the rows could not be had (message
-// printed).
+// printed). A block may lie in a mapped file: each() then runs under the
+// view's guard, which stops it part way if the file is cut short, so it must
+// hold nothing that needs a destructor.
 template <typename KeepGoing, typename Each>
 [[nodiscard]] bool forEachBlock(PictureView& view, KeepGoing&& keepGoing, Each&& each)
 {
@@ -20,7 +22,9 @@ template <typename KeepGoing, typename Each>
             return true;
         if (block.count == 0)
             break;
-        each(block);
+        auto work = [&] { each(block); };
+        if (view.read([](void* context) { (*static_cast<decltype(work)*>(context))(); }, &work))
+            return true;
     }
     return false;
 }

@@ -7,7 +7,7 @@
 #include "gp32/PixelEncoder.h"
 #include "gp32/PixelRuns.h"
 
-bool saveGp32(const char* path, PictureView& view)
+bool saveGp32(const char* path, PictureView& view, const ColorKey& key)
 {
     OutputFile out;
     if (out.create(path, OutputFile::Mode::binary))
@@ -18,7 +18,12 @@ bool saveGp32(const char* path, PictureView& view)
     auto writeRun = [&](const std::uint8_t* pixels, std::size_t count) {
         for (std::size_t done = 0; done < count && !out.failed(); done += chunkPixels) {
             const std::size_t n = std::min(chunkPixels, count - done);
-            encoder.encodeLittleEndian(pixels + done * pixelBytes, n, out.room(2 * n));
+            std::uint8_t* bytes = out.room(2 * n);
+            encoder.encodeLittleEndian(pixels + done * pixelBytes, n, bytes);
+            // A pass of its own over the words just made, so that the
+            // encoder's loops stay as they are without a key.
+            if (key.active)
+                key.clearFlagsLittleEndian(bytes, n);
             out.commit(2 * n);
         }
     };

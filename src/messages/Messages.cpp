@@ -83,6 +83,11 @@ void isStandardOutput(const char* output)
     report(Kind::error, "ERREUR : '%s' est la sortie standard, o\xF9 vont aussi les messages.\n", output);
 }
 
+void notAColorKey(const char* value)
+{
+    report(Kind::error, "ERREUR : '%s' n'est pas une couleur RRGGBB.\n", value);
+}
+
 // The notes name the options in the forms the manual gives them, whatever
 // case was typed.
 void runLengthWithoutIndices()
@@ -93,6 +98,11 @@ void runLengthWithoutIndices()
 void paletteFileWithoutIndices()
 {
     report(Kind::notice, "INFO : -pgp32 sans -8 : ignor\xE9.\n");
+}
+
+void usePaletteWithoutIndices()
+{
+    report(Kind::notice, "INFO : --use-palette sans -8 : ignor\xE9.\n");
 }
 
 void arrayNameWithIndices()
@@ -146,6 +156,12 @@ void headerSizeRefused(const char* path, std::uint32_t size)
 {
     report(Kind::error, "ERREUR : '%s' : en-t\xEAte de %u octets non pris en charge.\n", path,
            static_cast<unsigned>(size));
+}
+
+void pixelsInHeaders(const char* path, std::uint32_t dataOffset)
+{
+    report(Kind::error, "ERREUR : '%s' : les pixels commencent dans l'en-t\xEAte (position %u).\n", path,
+           static_cast<unsigned>(dataOffset));
 }
 
 void depthRefused(const char* path, int bitsPerPixel)
@@ -233,6 +249,39 @@ void cannotSavePalette()
 void savingPalette(const char* path)
 {
     report(Kind::progress, "Saving GP32 palette file '%s'...\n", path);
+}
+
+void paletteSourceHasNoPalette(const char* path)
+{
+    report(Kind::error, "ERREUR : '%s' n'a pas de palette.\n", path);
+}
+
+void notAPaletteSource(const char* path)
+{
+    report(Kind::error, "ERREUR : '%s' n'est ni une palette GP32 de 512 octets ni une image \xE0 palette.\n", path);
+}
+
+void colorNotInPalette(const char* sourcePath, const PixelColor& color, std::int32_t x, std::int32_t y,
+                       const char* palettePath)
+{
+    report(Kind::error, "ERREUR : '%s' : la couleur %02X%02X%02X (x %d, y %d) n'est pas dans la palette '%s'.\n",
+           sourcePath, static_cast<unsigned>(color.red), static_cast<unsigned>(color.green),
+           static_cast<unsigned>(color.blue), static_cast<int>(x), static_cast<int>(y), palettePath);
+}
+
+void mappedOntoPalette(const char* palettePath)
+{
+    report(Kind::progress, "Mapped onto palette '%s'.\n", palettePath);
+}
+
+void tooManySharedColors()
+{
+    report(Kind::error, "ERREUR : plus de 255 couleurs GP32 dans ces images, \xE0 r\xE9" "duire avant la conversion.\n");
+}
+
+void sharedPaletteBuilt(int entryCount)
+{
+    report(Kind::progress, "Palette: %d colors.\n", entryCount);
 }
 
 void targetCannotOpen(const char* path)

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/PixelFormat.h"
+
 namespace messages {
 
 // Errors begin with "ERREUR : ", notices with "INFO : "; progress notes say
@@ -28,11 +30,13 @@ void targetNotNamed();  // no line end
 void notACIdentifier(const char* name);
 void sameFile(const char* output, const char* other);
 void isStandardOutput(const char* output);
+void notAColorKey(const char* value);  // --key, as typed
 void plantedLink(const char* output);  // a link another user may have planted in a shared folder
 
 // Options that do nothing in the run asked for.
 void runLengthWithoutIndices();
 void paletteFileWithoutIndices();
+void usePaletteWithoutIndices();
 void arrayNameWithIndices();
 
 // The source.
@@ -44,6 +48,7 @@ void tooShortForABitmap(const char* path);
 void tooLarge(const char* path, std::int32_t width, std::int32_t height);
 void noMemoryForPicture(const char* path, std::int32_t width, std::int32_t height);
 void headerSizeRefused(const char* path, std::uint32_t size);
+void pixelsInHeaders(const char* path, std::uint32_t dataOffset);
 void depthRefused(const char* path, int bitsPerPixel);
 void compressionRefused(const char* path, std::uint32_t compression);
 void dimensionsRefused(const char* path, std::int32_t width, std::int32_t height);
@@ -64,6 +69,20 @@ void palettized(int entryCount);
 void noPaletteForIndices();  // a picture without a palette whose depth is not 24
 void cannotSavePalette();
 void savingPalette(const char* path);
+
+// A palette given to map the picture onto (--use-palette), read as a source
+// is: its refusals are the source's messages, and these.
+void paletteSourceHasNoPalette(const char* path);
+void notAPaletteSource(const char* path);
+// The first pixel, in output order, whose colour no entry holds: its 8-bit
+// channels as read, its column and row in the output.
+void colorNotInPalette(const char* sourcePath, const PixelColor& color, std::int32_t x, std::int32_t y,
+                       const char* palettePath);
+void mappedOntoPalette(const char* palettePath);
+
+// The palette shared by several pictures (gp32pal).
+void tooManySharedColors();
+void sharedPaletteBuilt(int entryCount);
 
 // Outputs.
 void targetCannotOpen(const char* path);

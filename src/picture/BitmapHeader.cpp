@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::uint32_t smallestInfoHeader = 40;
+constexpr std::uint64_t maskBytes = 4;
 
 bool depthIsRead(unsigned bitsPerPixel)
 {
@@ -63,6 +64,23 @@ bool sizeIsRead(const BitmapHeader& header)
 
 }  // namespace
 
+bool bitmapHeaderIsTaken(const BitmapHeader& header)
+{
+    return header.infoHeaderSize >= smallestInfoHeader && depthIsRead(header.bitsPerPixel) &&
+           compressionIsRead(header.compression, header.bitsPerPixel) && dimensionsAreRead(header) &&
+           sizeIsRead(header);
+}
+
+std::uint64_t BitmapHeader::headersEnd() const
+{
+    // 64 bits: a header size of up to 2^32-1 plus a few masks cannot overflow.
+    const std::uint64_t infoEnd = bitmapFileHeaderBytes + std::uint64_t{infoHeaderSize};
+    if (!hasMasks())
+        return infoEnd;
+    const std::uint64_t masksEnd = bitmapMasksOffset + maskBytes * (compression == alphaBitFields ? 4 : 3);
+    return infoEnd > masksEnd ? infoEnd : masksEnd;
+}
+
 BitmapHeader parseBitmapHeader(const std::uint8_t* bytes)
 {
     BitmapHeader header;
@@ -80,6 +98,16 @@ bool refuseBitmapHeader(const BitmapHeader& header, std::uint64_t fileSize, bool
 {
     if (header.infoHeaderSize < smallestInfoHeader) {
         messages::headerSizeRefused(path, header.infoHeaderSize);
+        return true;
+    }
+    // Read on, such a header would give a palette of zeros, or pixels made
+    // of the header's own fields.
+    if (bitmapFileHeaderBytes + std::uint64_t{header.infoHeaderSize} > fileSize) {
+        messages::sourceCutShort(path);
+        return true;
+    }
+    if (std::uint64_t{header.dataOffset} < header.headersEnd()) {
+        messages::pixelsInHeaders(path, header.dataOffset);
         return true;
     }
     if (!depthIsRead(header.bitsPerPixel)) {

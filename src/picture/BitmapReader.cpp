@@ -1,6 +1,7 @@
 // Every bitmap the usual tools write: 1, 2, 4 and 8 bits with a palette
 // (8 and 4 bits also run-length compressed), 16 bits with or without
-// channel masks, 24 and 32 bits, rows stored bottom-up or top-down.
+// channel masks, 24 bits, 32 bits with or without channel masks, rows
+// stored bottom-up or top-down.
 #include "picture/BitmapReader.h"
 
 #include <cstdio>
@@ -21,35 +22,46 @@
 
 namespace {
 
-constexpr std::uint64_t fileHeaderBytes = 14;
-constexpr std::uint64_t masksOffset = 54;
-constexpr std::uint32_t infoHeaderWithAlphaMask = 56;
-
 static_assert(sizeof(PaletteEntry) == 4, "palette entries are read as they are stored");
 
-// The channels of 16-bit words. Masks that lie beyond the end of the file
-// count as 0.
-[[nodiscard]] bool readWordChannels(SourceFile& source, const BitmapHeader& header, const char* path, WordChannels& channels)
+// The masks of a 32-bit word whose bytes are blue, green, red, alpha.
+constexpr std::uint32_t bytesRedMask = 0x00FF0000, bytesGreenMask = 0x0000FF00, bytesBlueMask = 0x000000FF;
+constexpr std::uint32_t bytesAlphaMask = 0xFF000000;
+
+// How the words of a 16- or 32-bit picture give their channels: the masks
+// of bit fields, or the fixed layout of an uncompressed file (5-5-5 at 16
+// bits; blue, green, red, alpha bytes at 32). Masks that lie beyond the end
+// of the file count as 0, and so does an alpha mask the file does not hold:
+// the picture is then opaque.
+[[nodiscard]] bool readWordChannels(SourceFile& source, const BitmapHeader& header, const char* path,
+                                    Picture& picture)
 {
-    if (header.compression == uncompressed) {
-        channels = WordChannels::fiveFiveFive();
+    picture.wordChannels = WordChannels::fiveFiveFive();
+    picture.words32 = Words32::blueGreenRedAlpha;
+    if (!header.hasMasks())
         return false;
-    }
-    std::uint8_t masks[16] = {};
+    std::uint8_t bytes[16] = {};
     std::size_t got = 0;
-    if (source.readAt(masksOffset, masks, sizeof masks, got)) {
+    if (source.readAt(bitmapMasksOffset, bytes, sizeof bytes, got)) {
         messages::sourceUnreadable(path, source.lastError());
         return true;
     }
-    const bool alphaMask = header.infoHeaderSize >= infoHeaderWithAlphaMask || header.compression == alphaBitFields;
-    channels = WordChannels::ofMasks(readU32LE(masks), readU32LE(masks + 4), readU32LE(masks + 8),
-                                     alphaMask ? readU32LE(masks + 12) : 0);
+    const std::uint32_t red = readU32LE(bytes), green = readU32LE(bytes + 4), blue = readU32LE(bytes + 8);
+    const std::uint32_t alpha = header.hasAlphaMask() ? readU32LE(bytes + 12) : 0;
+    picture.wordChannels = WordChannels::ofMasks(red, green, blue, alpha);
+    if (header.bitsPerPixel == 32) {
+        // Nearly every file names the order of an uncompressed one, with or
+        // without alpha: its bytes are then taken as they lie.
+        const bool storedOrder = red == bytesRedMask && green == bytesGreenMask && blue == bytesBlueMask;
+        picture.words32 = storedOrder && alpha == bytesAlphaMask ? Words32::blueGreenRedAlpha
+                          : storedOrder && alpha == 0         ? Words32::blueGreenRedOpaque
+                                                              : Words32::byMasks;
+    }
     return false;
 }
 
 [[nodiscard]] bool readRunLengthRows(SourceFile& source, const BitmapHeader& header, const char* path, Picture& picture)
 {
-    std::memset(picture.pixels.data(), 0, picture.pixels.size());  // pixels never painted are index 0
     SourceByteStream stream(source, header.dataOffset);
     const RunLengthEnd end =
         decodeBitmapRunLength(stream, header.compression == runLength8 ? RunLengthDepth::eightBits : RunLengthDepth::fourBits,
@@ -77,7 +89,7 @@ static_assert(sizeof(PaletteEntry) == 4, "palette entries are read as they are s
         return true;
     }
     std::size_t got = 0;
-    if (source.readAt(fileHeaderBytes + header.infoHeaderSize, picture.palette.get(),
+    if (source.readAt(bitmapFileHeaderBytes + header.infoHeaderSize, picture.palette.get(),
                       paletteEntryCount * sizeof(PaletteEntry), got)) {
         messages::sourceUnreadable(path, source.lastError());
         return true;
@@ -102,8 +114,7 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
     const BitmapHeader header = parseBitmapHeader(bytes);
     if (refuseBitmapHeader(header, source.size(), source.tooLong(), path))
         return true;
-    WordChannels channels = WordChannels::fiveFiveFive();
-    if (header.bitsPerPixel == 16 && readWordChannels(source, header, path, channels))
+    if (readWordChannels(source, header, path, picture))
         return true;
 
     picture.width = header.width;
@@ -112,13 +123,15 @@ bool readBitmapPicture(SourceFile& source, const char* path, Picture& picture)
     picture.bytesPerPixel = (picture.bitsPerPixel + 7) / 8;
     picture.palettized = header.palettized();
     picture.colorCount = !picture.palettized ? 0 : header.colorsUsed != 0 ? header.colorsUsed : 1 << picture.bitsPerPixel;
-    picture.wordChannels = channels;
     picture.palette.reset();
     // Rows of whole bytes, as stored, are read only when they are written;
     // run-length and packed rows are decoded into the buffer now.
     const StoredRows layout = storedRowsOf(header);
     const bool leftInFile = !header.runLength() && !layout.packed();
-    if (!leftInFile && picture.pixels.allocate(picture.rowBytes() * static_cast<std::size_t>(picture.height))) {
+    // Pixels that a run-length stream never paints are index 0.
+    const std::size_t pictureBytes = picture.rowBytes() * static_cast<std::size_t>(picture.height);
+    if (!leftInFile && (header.runLength() ? picture.pixels.allocateZeroed(pictureBytes)
+                                           : picture.pixels.allocate(pictureBytes))) {
         messages::tooLarge(path, picture.width, picture.height);
         return true;
     }

@@ -10,18 +10,15 @@
 #include "messages/Messages.h"
 #include "picture/StoredRowReader.h"
 
-namespace {
-
-// About 1 MiB a read: large enough that the system's cost per read is small
-// beside the copy, small enough to stay in the second-level cache while the
-// block is converted. A row longer than that is read alone.
-constexpr std::size_t blockBytes = std::size_t{1} << 20;
-
-}  // namespace
-
 FileRows::FileRows(SourceFile&& source, const StoredRows& layout, const char* path)
     : source_(std::move(source)), layout_(layout), path_(path)
 {
+    // A file no larger than one block of rows is mapped: the system lends
+    // the pages it holds already, where a read would fill fresh memory that
+    // it must first clear, a page at a time, the dearest part of converting
+    // a small picture. Memory stays what the block would take.
+    if (source_.memory() == nullptr && source_.size() <= blockBytes)
+        static_cast<void>(source_.mapWhole());  // unmapped, the rows are read as usual
 }
 
 std::size_t FileRows::rowsPerFetch() const
@@ -56,7 +53,9 @@ bool FileRows::fetch(std::size_t first, std::size_t count, const std::uint8_t*& 
         block = source_.mapped() + offset;
     } else {
         if (!block_) {
-            block_.reset(new (std::nothrow) std::uint8_t[std::max(blockBytes, layout_.storedBytes)]);
+            // As large as a fetch can be: no more than the rows themselves.
+            const std::size_t largestFetch = std::min(rowsPerFetch(), std::max<std::size_t>(1, layout_.rows));
+            block_.reset(new (std::nothrow) std::uint8_t[largestFetch * layout_.storedBytes]);
             if (!block_) {
                 messages::sourceUnreadable(path_, ENOMEM);
                 return true;
@@ -103,7 +102,9 @@ bool FileRows::holdInPlace()
 {
     // A file that can be mapped is read where it lies: no buffer to fill,
     // and none of the fresh memory that the system must clear first.
-    return source_.memory() == nullptr && source_.mapWhole();
+    if (source_.memory() != nullptr || source_.mapped() != nullptr)
+        return false;
+    return source_.mapWhole();
 }
 
 bool FileRows::readAll(std::uint8_t* into)

@@ -15,6 +15,11 @@
 
 class FileRows final : public RowsInSource {
 public:
+    // About 1 MiB a read: large enough that the system's cost per read is
+    // small beside the copy, small enough to stay in the second-level cache
+    // while the block is converted. A row longer than that is read alone.
+    static constexpr std::size_t blockBytes = std::size_t{1} << 20;
+
     // Takes the source over; `layout` says where the rows lie in it, `path`
     // names it in the messages.
     FileRows(SourceFile&& source, const StoredRows& layout, const char* path);

@@ -185,9 +185,13 @@ bool OrientedRows::nextKept(RowBlock& block)
         std::uint8_t* to = scratch_.get();
         const std::size_t width = storedWidth_;
         const std::size_t pixelBytes = pixelBytes_;
-        bySize(pixelBytes_, [&](auto fixed) {
-            mirrorRows<decltype(fixed)::value>(rows, stride, count, width, pixelBytes, to);
-        });
+        auto mirror = [&] {
+            bySize(pixelBytes, [&](auto fixed) {
+                mirrorRows<decltype(fixed)::value>(rows, stride, count, width, pixelBytes, to);
+            });
+        };
+        if (stored_.read([](void* context) { (*static_cast<decltype(mirror)*>(context))(); }, &mirror))
+            return true;
         rows = to;
         stride = static_cast<std::ptrdiff_t>(rowBytes);
     }

@@ -33,6 +33,10 @@ public:
     // given. True when the rows could not be had (message printed).
     [[nodiscard]] bool next(RowBlock& block);
 
+    // Runs work(context), which reads a block that next() gave: its rows may
+    // lie in a mapped file (see RowSource::read()).
+    [[nodiscard]] bool read(void (*work)(void*), void* context) { return stored_.read(work, context); }
+
 private:
     [[nodiscard]] bool nextKept(RowBlock& block);
     [[nodiscard]] bool nextTransposed(RowBlock& block);

@@ -8,11 +8,11 @@
 #include "messages/Messages.h"
 #include "picture/PictureLimits.h"
 #include "picture/PictureLoader.h"
+#include "picture/StreamExtent.h"
 
-bool Picture::loadBitmap(const char* path)
+bool Picture::openSource(SourceFile& source, const char* path, StreamExtent extent)
 {
-    SourceFile source;
-    switch (source.open(path, largestHeldSource)) {
+    switch (source.open(path, largestHeldSource, extent)) {
     case SourceFile::OpenResult::cannotOpen:
         messages::sourceCannotOpen(path);
         return true;
@@ -23,6 +23,17 @@ bool Picture::loadBitmap(const char* path)
     case SourceFile::OpenResult::streamTooLong:  // refused by the reader, which tells what the header claimed
         break;
     }
+    return false;
+}
+
+bool Picture::loadBitmap(const char* path)
+{
+    SourceFile source;
+    return openSource(source, path, pictureStreamExtent) || loadOpened(source, path);
+}
+
+bool Picture::loadOpened(SourceFile& source, const char* path)
+{
     sourceName = path;
     rowsInSource.reset();
     return loadPicture(source, path, *this);

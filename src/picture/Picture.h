@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "files/SourceFile.h"
 #include "picture/Orientation.h"
 #include "picture/PixelBuffer.h"
 #include "picture/PixelFormat.h"
 #include "picture/RowSource.h"
+
 
 // Operations that can fail return true on failure, after printing their own
 // message on standard output.
@@ -31,8 +33,10 @@ struct Picture {
     std::int32_t bytesPerPixel = 0;
     std::int32_t colorCount = 0;  // only for the loading message
     bool palettized = false;
-    // Where the channels lie in the words of a 16-bit picture.
+    // Where the channels lie in the words of a 16-bit picture, and how the
+    // words of a 32-bit one are read.
     WordChannels wordChannels = WordChannels::fiveFiveFive();
+    Words32 words32 = Words32::blueGreenRedAlpha;
     // How the output is laid over the stored rows; the flips and turns change
     // only this, and the writers take the rows through it.
     Orientation orientation;
@@ -46,6 +50,13 @@ struct Picture {
 
     // Reads a bitmap or a PNG; true when it cannot be read or is refused.
     [[nodiscard]] bool loadBitmap(const char* path);
+    // The two halves of it, for a caller that looks at the first bytes of
+    // the source itself before it is read as a picture (a pipe can be read
+    // only once): opening, with the source's messages, a stream read as far
+    // as `extent` says (pictureStreamExtent for a picture alone), and
+    // reading from the opened source, which a reader may take over.
+    [[nodiscard]] static bool openSource(SourceFile& source, const char* path, StreamExtent extent);
+    [[nodiscard]] bool loadOpened(SourceFile& source, const char* path);
 
     // True while the rows are still in the source file.
     bool rowsInFile() const { return rowsInSource != nullptr; }
@@ -68,7 +79,7 @@ struct Picture {
 
     PixelFormat format() const
     {
-        return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels, paletteAlpha.get()};
+        return PixelFormat{bitsPerPixel, bytesPerPixel, palette.get(), wordChannels, words32, paletteAlpha.get()};
     }
     std::size_t pixelCount() const
     {

@@ -30,6 +30,11 @@ public:
     // given. True when they could not be had, after the message.
     [[nodiscard]] bool next(RowBlock& block) { return rows_.next(block); }
 
+    // Runs work(context), which reads a block that next() gave; true when its
+    // rows could not be read after all (message printed): they may lie in a
+    // mapped file that another program cuts short meanwhile.
+    [[nodiscard]] bool read(void (*work)(void*), void* context) { return rows_.read(work, context); }
+
 private:
     static RowSource& sourceOf(const Picture& picture, std::optional<RowsInMemory>& memory);
 

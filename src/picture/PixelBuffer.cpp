@@ -1,9 +1,20 @@
-// Aligned, huge-page friendly allocation of pixel buffers.
+// Aligned, huge-page friendly allocation of pixel buffers, and zeroed ones
+// that cost only what is written.
 #include "picture/PixelBuffer.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
-#if defined(__linux__)
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #endif
 
@@ -31,9 +42,7 @@ std::uint8_t* allocateAligned(std::size_t size)
     return static_cast<std::uint8_t*>(bytes);
 }
 
-}  // namespace
-
-void PixelBuffer::FreeDeleter::operator()(std::uint8_t* bytes) const
+void freeAligned(std::uint8_t* bytes)
 {
 #if defined(_WIN32)
     _aligned_free(bytes);
@@ -42,18 +51,96 @@ void PixelBuffer::FreeDeleter::operator()(std::uint8_t* bytes) const
 #endif
 }
 
+// Fresh pages of the system's, zero until written and held only once they
+// are: nothing is cleared here.
+std::uint8_t* mapZeroed(std::size_t size)
+{
+#if defined(_WIN32)
+    return static_cast<std::uint8_t*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+#else
+    void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED)
+        return nullptr;
+#if defined(__linux__) && defined(MADV_NOHUGEPAGE)
+    // A huge page would be held whole for the one pixel painted in it.
+    madvise(bytes, size, MADV_NOHUGEPAGE);  // advice only
+#endif
+    return static_cast<std::uint8_t*>(bytes);
+#endif
+}
+
+void unmap(std::uint8_t* bytes, std::size_t size)
+{
+#if defined(_WIN32)
+    (void)size;
+    VirtualFree(bytes, 0, MEM_RELEASE);
+#else
+    munmap(bytes, size);
+#endif
+}
+
+}  // namespace
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      origin_(std::exchange(other.origin_, Origin::none))
+{
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        bytes_ = std::exchange(other.bytes_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        origin_ = std::exchange(other.origin_, Origin::none);
+    }
+    return *this;
+}
+
 bool PixelBuffer::allocate(std::size_t size)
 {
     release();
-    bytes_.reset(allocateAligned(size));
-    if (!bytes_)
+    bytes_ = allocateAligned(size);
+    if (bytes_ == nullptr)
         return true;
+    origin_ = Origin::aligned;
+    size_ = size;
+    return false;
+}
+
+bool PixelBuffer::allocateZeroed(std::size_t size)
+{
+    // Small buffers are cleared as they are: a page or two either way.
+    if (size < hugePageSize) {
+        if (allocate(size))
+            return true;
+        std::memset(bytes_, 0, size);
+        return false;
+    }
+    release();
+    bytes_ = mapZeroed(size);
+    if (bytes_ == nullptr)
+        return true;
+    origin_ = Origin::mapped;
     size_ = size;
     return false;
 }
 
 void PixelBuffer::release()
 {
-    bytes_.reset();
+    switch (origin_) {
+    case Origin::none:
+        break;
+    case Origin::aligned:
+        freeAligned(bytes_);
+        break;
+    case Origin::mapped:
+        unmap(bytes_, size_);
+        break;
+    }
+    bytes_ = nullptr;
     size_ = 0;
+    origin_ = Origin::none;
 }

@@ -25,15 +25,17 @@ struct PixelColor {
 
 // What a reader of the pixel bytes needs besides the bytes themselves. A
 // palettized picture holds one index byte per pixel, whatever its depth; a
-// 16-bit one its little-endian words; 24 and 32 bits the bytes blue, green,
-// red (and alpha) as stored.
+// 16-bit one its little-endian words; 24 bits the bytes blue, green, red;
+// 32 bits its little-endian words, as `words32` says.
 struct PixelFormat {
     std::int32_t bitsPerPixel = 0;
     std::int32_t bytesPerPixel = 0;
     // 256 entries for a palettized picture, nullptr for any other.
     const PaletteEntry* palette = nullptr;
-    // Where the channels lie in the words of a 16-bit picture.
+    // Where the channels lie in the words of a 16-bit picture, and of a
+    // 32-bit one read by its masks.
     WordChannels wordChannels = WordChannels::fiveFiveFive();
+    Words32 words32 = Words32::blueGreenRedAlpha;
     // The alpha of each palette entry, for a source that gives its palette
     // transparency (a PNG with a tRNS chunk); nullptr: every entry is opaque.
     // A bitmap's reserved byte is never taken for alpha.

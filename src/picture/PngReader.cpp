@@ -17,6 +17,7 @@
 #include <new>
 
 #include "picture/PictureLimits.h"
+#include "picture/PngChunkStream.h"
 #include "picture/PngRows.h"
 #endif
 
@@ -36,11 +37,10 @@ namespace {
 // are left to the converter's own check, so that they get its message.
 constexpr std::uint32_t spngSideLimit = 0x7FFFFFFF;
 
-// Text, profiles and other ancillary chunks are read into memory, compressed
-// ones inflated there: each is held to the picture's own size, and never
-// less than this, so that a small file cannot make the reader take much
-// more memory than the picture it describes.
-constexpr std::size_t smallestChunkLimit = std::size_t{4} << 20;
+// The chunks the converter has no use for never reach libspng (see
+// PngChunkStream); what does is held to this, whatever the picture's size,
+// should a chunk be kept that it inflates.
+constexpr std::size_t chunkLimit = std::size_t{1} << 20;
 
 struct ContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
@@ -48,17 +48,24 @@ struct ContextFree {
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
 // libspng asks for the bytes in order, a chunk header or a piece of data at
-// a time; they are fetched from the source in large blocks.
+// a time.
 class SourceStream {
 public:
-    explicit SourceStream(SourceFile& source) : source_(source) {}
+    explicit SourceStream(SourceFile& source) : chunks_(source) {}
 
     static int read(spng_ctx* /*context*/, void* user, void* into, std::size_t length)
     {
         auto* stream = static_cast<SourceStream*>(user);
-        const int result = stream->read(static_cast<std::uint8_t*>(into), length);
-        stream->ranOut_ = stream->ranOut_ || result == SPNG_IO_EOF;
-        return result;
+        switch (stream->chunks_.read(static_cast<std::uint8_t*>(into), length)) {
+        case PngChunkStream::Result::read:
+            return 0;
+        case PngChunkStream::Result::ended:
+            stream->ranOut_ = true;
+            return SPNG_IO_EOF;
+        case PngChunkStream::Result::failed:
+            break;
+        }
+        return SPNG_IO_ERROR;
     }
 
     // libspng takes a file whose IEND checksum is cut off for whole; a file
@@ -66,43 +73,8 @@ public:
     bool ranOut() const { return ranOut_; }
 
 private:
-    static constexpr std::size_t blockBytes = std::size_t{64} << 10;
-
-    int read(std::uint8_t* into, std::size_t length)
-    {
-        while (length > 0) {
-            if (used_ == held_) {
-                std::size_t got = 0;
-                if (length >= blockBytes) {
-                    // Larger than a block: straight into libspng's buffer.
-                    if (source_.readAt(next_, into, length, got))
-                        return SPNG_IO_ERROR;
-                    next_ += got;
-                    return got == length ? 0 : SPNG_IO_EOF;
-                }
-                if (source_.readAt(next_, block_, blockBytes, got))
-                    return SPNG_IO_ERROR;
-                if (got == 0)
-                    return SPNG_IO_EOF;
-                next_ += got;
-                held_ = got;
-                used_ = 0;
-            }
-            const std::size_t count = std::min(length, held_ - used_);
-            std::memcpy(into, block_ + used_, count);
-            used_ += count;
-            into += count;
-            length -= count;
-        }
-        return 0;
-    }
-
-    SourceFile& source_;
-    std::uint64_t next_ = 0;  // where the next block starts in the source
-    std::size_t held_ = 0;
-    std::size_t used_ = 0;
+    PngChunkStream chunks_;
     bool ranOut_ = false;
-    std::uint8_t block_[blockBytes];
 };
 
 // How the rows of one kind of PNG become the picture's pixels.
@@ -111,6 +83,7 @@ enum class RowKind {
     packedIndices,  // palette, 1, 2 or 4 bits: spread from a row aside
     bgr,            // grey or RGB: libspng's RGB8, red and blue swapped
     bgra,           // with alpha or a tRNS colour: RGBA8, red and blue swapped
+    highBytes,      // 16 bits a sample: the file's own samples in a row aside, cut to their high bytes
 };
 
 struct Decoding {
@@ -120,19 +93,78 @@ struct Decoding {
     std::int32_t bitsPerPixel;
 };
 
-Decoding decodingFor(const spng_ihdr& header, bool hasTransparency)
+// Samples a pixel of each colour type: grey, RGB, (palette,) grey and
+// alpha, RGBA.
+unsigned channelsOf(const spng_ihdr& header)
 {
+    switch (header.color_type) {
+    case SPNG_COLOR_TYPE_TRUECOLOR:
+        return 3;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+        return 2;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+// `colourMatches`: the tRNS colour of a grey or RGB picture can make pixels
+// transparent.
+Decoding decodingFor(const spng_ihdr& header, bool hasTransparency, bool colourMatches)
+{
+    // libspng's 8-bit formats cut 16-bit samples down a sample at a time
+    // through its general path; its own format is a copy, and the high bytes
+    // of its samples are those same 8-bit samples. A tRNS colour is then
+    // matched here against all 16 bits, as libspng matches it.
+    const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                       header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || hasTransparency;
+    if (header.bit_depth == 16)
+        return {RowKind::highBytes, SPNG_FMT_RAW, 0, alpha ? 32 : 24};
     switch (header.color_type) {
     case SPNG_COLOR_TYPE_INDEXED:
         return {header.bit_depth == 8 ? RowKind::indices : RowKind::packedIndices, SPNG_FMT_PNG, 0, 8};
     case SPNG_COLOR_TYPE_GRAYSCALE:
     case SPNG_COLOR_TYPE_TRUECOLOR:
         if (hasTransparency)
-            return {RowKind::bgra, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS, 32};
+            return {RowKind::bgra, SPNG_FMT_RGBA8, colourMatches ? SPNG_DECODE_TRNS : 0, 32};
         return {RowKind::bgr, SPNG_FMT_RGB8, 0, 24};
     default:
         return {RowKind::bgra, SPNG_FMT_RGBA8, 0, 32};
     }
+}
+
+// Whether a tRNS colour can equal a pixel's stored samples. A sample with
+// bits above the picture's depth equals none (libspng would compare only
+// its low bits); the picture still has transparency for its depth, with
+// every pixel opaque.
+bool transparentColourCanMatch(const spng_ihdr& header, const spng_trns& transparency)
+{
+    if (header.bit_depth >= 16)
+        return true;
+    const unsigned largest = (1u << header.bit_depth) - 1;
+    if (header.color_type == SPNG_COLOR_TYPE_GRAYSCALE)
+        return transparency.gray <= largest;
+    return transparency.red <= largest && transparency.green <= largest && transparency.blue <= largest;
+}
+
+// The tRNS colour of a 16-bit grey or RGB picture laid out as its pixels'
+// samples are, for takeHighBytes(): high bytes first.
+struct TransparentSamples {
+    std::uint8_t bytes[6];
+};
+
+TransparentSamples transparentSamplesOf(const spng_trns& transparency, unsigned channels)
+{
+    const std::uint16_t grey[1] = {transparency.gray};
+    const std::uint16_t rgb[3] = {transparency.red, transparency.green, transparency.blue};
+    const std::uint16_t* values = channels == 1 ? grey : rgb;
+    TransparentSamples samples{};
+    for (unsigned k = 0; k < channels && k < 3; ++k) {
+        samples.bytes[2 * k] = static_cast<std::uint8_t>(values[k] >> 8);
+        samples.bytes[2 * k + 1] = static_cast<std::uint8_t>(values[k] & 0xFF);
+    }
+    return samples;
 }
 
 // The smallest depth a header allows, before its tRNS chunk is known.
@@ -192,7 +224,8 @@ bool fits(const spng_ihdr& header, std::uint64_t bytesPerPixel)
 // Decodes every row into its place, then reads on to IEND, so that a cut
 // file or a bad checksum after the image data is found too. Returns
 // libspng's error, 0 when the whole file was good.
-int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decoding, Picture& picture)
+int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decoding,
+               const spng_trns* transparency, Picture& picture)
 {
     int error = spng_decode_image(context, nullptr, 0, decoding.format, decoding.flags | SPNG_DECODE_PROGRESSIVE);
     if (error != 0)
@@ -201,15 +234,24 @@ int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decod
     const std::size_t width = header.width;
     const std::size_t rowBytes = picture.rowBytes();
     const bool interlaced = header.interlace_method != SPNG_INTERLACE_NONE;
-    // Packed indices are decoded into a row aside: at most 128 KiB.
-    std::unique_ptr<std::uint8_t[]> packed;
+    // Packed indices and 16-bit samples are decoded into a row aside: at
+    // most 128 KiB and 8 MiB (2^20 pixels of four 16-bit samples).
+    const unsigned channels = channelsOf(header);
+    std::unique_ptr<std::uint8_t[]> aside;
     std::size_t decodedBytes = rowBytes;
-    if (decoding.rows == RowKind::packedIndices) {
+    if (decoding.rows == RowKind::packedIndices)
         decodedBytes = (width * header.bit_depth + 7) / 8;
-        packed.reset(new (std::nothrow) std::uint8_t[decodedBytes]);
-        if (!packed)
+    else if (decoding.rows == RowKind::highBytes)
+        decodedBytes = width * 2 * channels;
+    if (decoding.rows == RowKind::packedIndices || decoding.rows == RowKind::highBytes) {
+        aside.reset(new (std::nothrow) std::uint8_t[decodedBytes]);
+        if (!aside)
             return SPNG_EMEM;
     }
+    // Only grey and RGB pictures have a tRNS colour to match.
+    const bool keyed = decoding.rows == RowKind::highBytes && transparency != nullptr &&
+                       (channels == 1 || channels == 3);
+    const TransparentSamples transparent = keyed ? transparentSamplesOf(*transparency, channels) : TransparentSamples{};
 
     do {
         spng_row_info info;
@@ -221,9 +263,9 @@ int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decod
         std::uint8_t* row = picture.pixels.data() + (header.height - 1 - info.row_num) * rowBytes;
         // libspng adds the bits of an interlaced pass to those already in the
         // row it is given, so the packed row is cleared before each step.
-        if (packed)
-            std::memset(packed.get(), 0, decodedBytes);
-        error = spng_decode_row(context, packed ? packed.get() : row, decodedBytes);
+        if (decoding.rows == RowKind::packedIndices)
+            std::memset(aside.get(), 0, decodedBytes);
+        error = spng_decode_row(context, aside ? aside.get() : row, decodedBytes);
         if (error != 0 && error != SPNG_EOI)
             return error;
         const RowPixels pixels = rowPixels(interlaced, info.pass, width);
@@ -231,7 +273,10 @@ int decodeRows(spng_ctx* context, const spng_ihdr& header, const Decoding& decod
         case RowKind::indices:
             break;
         case RowKind::packedIndices:
-            unpackIndices(packed.get(), header.bit_depth, row, pixels);
+            unpackIndices(aside.get(), header.bit_depth, row, pixels);
+            break;
+        case RowKind::highBytes:
+            takeHighBytes(aside.get(), channels, keyed ? transparent.bytes : nullptr, row, pixels);
             break;
         case RowKind::bgr:
             swapRedAndBlue(row, 3, pixels);
@@ -268,9 +313,6 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
         return refuseUnreadable(path, error);
     if (!fits(header, leastBytesPerPixel(header)))
         return refuseTooLarge(path, header);
-    const std::size_t pictureBytes =
-        static_cast<std::size_t>(std::uint64_t{header.width} * header.height * leastBytesPerPixel(header));
-    const std::size_t chunkLimit = std::max(pictureBytes, smallestChunkLimit);
     spng_set_chunk_limits(context.get(), chunkLimit, chunkLimit);
 
     // Both chunks come before the image data; asking for one reads up to it.
@@ -284,7 +326,8 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
     if (indexed && (error = spng_get_plte(context.get(), &plte)) != 0)
         return refuseUnreadable(path, error);
 
-    const Decoding decoding = decodingFor(header, hasTransparency);
+    const Decoding decoding =
+        decodingFor(header, hasTransparency, hasTransparency && !indexed && transparentColourCanMatch(header, transparency));
     picture.width = static_cast<std::int32_t>(header.width);
     picture.height = static_cast<std::int32_t>(header.height);
     picture.bitsPerPixel = decoding.bitsPerPixel;
@@ -301,7 +344,7 @@ bool readPngPicture(SourceFile& source, const char* path, Picture& picture)
         return true;
     }
 
-    error = decodeRows(context.get(), header, decoding, picture);
+    error = decodeRows(context.get(), header, decoding, hasTransparency && !indexed ? &transparency : nullptr, picture);
     if (error == 0 && stream->ranOut())
         error = SPNG_IO_EOF;
     if (error != 0)

@@ -1,4 +1,4 @@
-// How the 16-bit pixel words of a picture hold their colour channels.
+// How the 16- and 32-bit pixel words of a picture hold their colour channels.
 #pragma once
 
 #include <cstdint>
@@ -36,4 +36,14 @@ struct WordChannels {
     // The words of an uncompressed 16-bit bitmap: 5 bits each of red (14-10),
     // green (9-5) and blue (4-0), bit 15 unused, opaque.
     static WordChannels fiveFiveFive() { return ofMasks(0x7C00, 0x03E0, 0x001F); }
+};
+
+// How the words of a 32-bit picture are read. Nearly every file stores the
+// bytes blue, green, red and alpha (or a fourth byte that is not alpha);
+// those are taken as they lie, a block at a time. Any other masks are
+// decoded by the picture's WordChannels, word by word.
+enum class Words32 : std::uint8_t {
+    blueGreenRedAlpha,
+    blueGreenRedOpaque,  // the fourth byte unused: alpha 255
+    byMasks,
 };

@@ -37,6 +37,17 @@ def bitmap(width, height, bpp, rows, palette=b"", compression=0, colors_used=0, 
     return head + info + palette + gap + pixels
 
 
+def masked32(width, height, info_size, compression, masks, rows):
+    """A 32-bit bitmap with bit fields: the masks at offset 54, inside an
+    information header of `info_size` bytes or right after a 40-byte one."""
+    pixels = b"".join(rows)
+    info = struct.pack("<IiiHHIIiiII", info_size, width, height, 1, 32, compression, len(pixels), 2835, 2835, 0, 0)
+    info += b"".join(struct.pack("<I", m) for m in masks)
+    info += b"\0" * max(0, info_size - len(info))
+    offset = 14 + len(info)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + pixels
+
+
 def entries(colors):
     """Palette entries from (red, green, blue) triples, stored blue first."""
     return b"".join(bytes([b, g, r, 0]) for r, g, b in colors)
@@ -101,6 +112,14 @@ def depth_pictures():
              [COLORS[1] + (0,), COLORS[2] + (128,), COLORS[3] + (129,), COLORS[4] + (255,), COLORS[5] + (200,)],
              [COLORS[6] + (0,), COLORS[6] + (255,), COLORS[7] + (64,), COLORS[8] + (255,), COLORS[9] + (128,)]]
     write("inputs/d32.bmp", bitmap(5, 3, 32, bottom_up([bgra(row) for row in alpha])))
+    # 32 bits with bit fields: a paint program's "X8 R8 G8 B8" (a 124-byte
+    # header, an alpha mask of 0, every fourth byte 0), opaque; and red in
+    # the low byte with alpha in the high one, compression 6 after a 40-byte
+    # header, the colours and alpha of d32.bmp.
+    write("inputs/d32-xrgb.bmp", masked32(5, 3, 124, 3, [0xFF0000, 0xFF00, 0xFF, 0],
+                                          bottom_up([bgra([c[:3] + (0,) for c in row]) for row in alpha])))
+    write("inputs/d32-rgba-comp6.bmp", masked32(5, 3, 40, 6, [0xFF, 0xFF00, 0xFF0000, 0xFF000000],
+                                                bottom_up([b"".join(bytes(c) for c in row) for row in alpha])))
     # An 8-bit picture with no rows: empty outputs, but a palette all the same.
     write("inputs/d08-empty.bmp", bitmap(3, 0, 8, [], palette=entries(COLORS[:4]), colors_used=4))
 
@@ -144,6 +163,16 @@ def refused_bitmaps():
     write("inputs/too-short.bmp", b"XY" + b"\0" * 51)
     write("inputs/not-a-bitmap.bmp", bitmap(5, 3, 48, [b"\0" * 32] * 3, declared_info_size=12, signature=b"MB"))
     write("inputs/header-size.bmp", bitmap(5, 3, 48, [b"\0" * 32] * 3, declared_info_size=12))
+    # An information header past the end of the file, pixels said to start
+    # inside the headers, and the pixels of 16-bit bit fields where their
+    # masks should be: damage, refused before the depth.
+    past_end = bytearray(bitmap(5, 3, 48, [b"\0" * 32] * 3, compression=4, declared_info_size=0xFFFFFFF0))
+    struct.pack_into("<I", past_end, 10, 0)
+    write("inputs/header-past-end.bmp", bytes(past_end))
+    in_header = bytearray(bitmap(5, 3, 48, [b"\0" * 32] * 3, compression=4))
+    struct.pack_into("<I", in_header, 10, 30)
+    write("inputs/pixels-in-header.bmp", bytes(in_header))
+    write("inputs/pixels-on-masks.bmp", bitmap(5, 3, 16, [words555(COLORS[0:5])] * 3, compression=3))
     write("inputs/depth.bmp", bitmap(5, 3, 48, [b"\0" * 32] * 3, compression=4))
     write("inputs/compression.bmp", bitmap(-5, 3, 24, [b"\0" * 16] * 3, compression=1))
     write("inputs/dimensions-width.bmp", bitmap(-5, (1 << 20) + 1, 24, [b"\0" * 16]))
@@ -173,6 +202,71 @@ def viewer_inputs():
     write("inputs/view-short.pal", b"\0" * 510)
 
 
+def gp32_words(words):
+    return b"".join(struct.pack("<H", w) for w in words)
+
+
+def gp32_word(r, g, b):
+    return (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1
+
+
+# Colours of the shared-palette cases: X is the colour whose palette word,
+# 0x4D42, is stored as the bytes "BM".
+X, X_NEAR, RED, BLUE, BLACK = (72, 168, 8), (75, 170, 12), (248, 0, 0), (0, 0, 248), (0, 0, 0)
+
+
+def shared_palette_inputs():
+    # X in entries 0 and 2: the lowest entry from 1 wins. Flag bits set in
+    # the file (entries 1 and 3) are ignored. The file starts with "BM", but
+    # its size field does not say 512: a palette file all the same.
+    write("inputs/x-twice.pgp32", gp32_words([gp32_word(*X), gp32_word(*RED) | 1, gp32_word(*X),
+                                              gp32_word(*BLUE) | 1] + [0] * 252))
+    # X only in entry 0, which an opaque pixel then takes.
+    write("inputs/x-in-entry-0.pgp32", gp32_words([gp32_word(*X), gp32_word(*RED), gp32_word(*BLUE)] + [0] * 253))
+    # 4 x 2, 24 bits: X and X_NEAR are one GP32 colour; black is in every
+    # zero entry.
+    write("inputs/x-red-blue.bmp", bitmap(4, 2, 24, bottom_up([bgr([X, RED, BLUE, BLACK]),
+                                                               bgr([X_NEAR, RED, X, BLACK])])))
+    # A real 8-bit bitmap of three colours used, padded to exactly 512 bytes
+    # with a file-size field that says so: read as a picture, and only its
+    # three entries are held (black, in the zeros after them, is not).
+    small = bitmap(1, 1, 8, [b"\0"], palette=entries([X, RED, BLUE]), colors_used=3)
+    small = small[:2] + struct.pack("<I", 512) + small[6:]
+    write("inputs/bm-512.bmp", small + b"\0" * (512 - len(small)))
+    # A 4-bit palette PNG (PLTE of 16 entries, the last 11 black).
+    png4 = Image.new("P", (4, 2))
+    png4.putpalette([c for rgb in [X, RED, BLUE, (255, 255, 0), (0, 255, 0)] for c in rgb])
+    png4.putdata([0, 1, 2, 3, 4, 0, 1, 2])
+    png4.save(os.path.join(HERE, "inputs/x-red-blue-4bit.png"), bits=4)
+    # The colours of d04's pixels in reverse order from entry 1: its own
+    # indices are not kept. Entry 0 is black too, which entry 2 then takes.
+    write("inputs/reversed.pgp32", gp32_words([0] + [gp32_word(*c) for c in reversed(COLORS[:6])] + [0] * 249))
+    # d32's opaque colours after entry 0: its transparent pixels take 0,
+    # and its opaque black the lowest black entry from 1.
+    write("inputs/d32.pgp32", gp32_words([0] + [gp32_word(*COLORS[i]) for i in (9, 3, 4, 5, 6, 8)] + [0] * 249))
+    # Sources for d08.bmp as a palette, which holds its first 6 entries;
+    # COLORS[10] and [11] stand in its table after them, not held.
+    write("inputs/on-d08.bmp", bitmap(3, 2, 24, bottom_up([bgr([COLORS[5], COLORS[0], COLORS[4]]),
+                                                          bgr([COLORS[1], COLORS[1], COLORS[2]])])))
+    write("inputs/off-d08.bmp", bitmap(3, 2, 24, bottom_up([bgr([COLORS[5], COLORS[0], COLORS[10]]),
+                                                           bgr([COLORS[11], COLORS[1], COLORS[2]])])))
+    # 255 and 256 GP32 colours, each pixel its own.
+    many = [((i % 16) * 16, (i // 16) * 16, 8 * (i % 3)) for i in range(256)]
+    write("inputs/c255.bmp", bitmap(17, 15, 24, [bgr(many[y * 17:(y + 1) * 17]) for y in range(15)]))
+    write("inputs/c256.bmp", bitmap(16, 16, 24, [bgr(many[y * 16:(y + 1) * 16]) for y in range(16)]))
+    # Two sprites of one game: a 24-bit one on a magenta key, and an RGBA
+    # PNG with transparent pixels, sharing some colours.
+    magenta = (255, 0, 255)
+    write("inputs/sprite-a.bmp", bitmap(4, 3, 24, bottom_up([bgr([magenta, RED, RED, magenta]),
+                                                             bgr([X, BLUE, BLACK, X]),
+                                                             bgr([magenta, (248, 248, 248), BLUE, magenta])])))
+    sprite = Image.new("RGBA", (3, 3))
+    sprite.putdata([(0, 0, 0, 0), BLUE + (255,), (0, 0, 0, 0),
+                    (200, 100, 50, 255), X + (255,), (200, 100, 50, 255),
+                    RED + (128,), magenta + (255,), (16, 32, 64, 255)])
+    sprite.save(os.path.join(HERE, "inputs/sprite-b.png"))
+
+
 def case_files():
     write("same_file_target_is_source/in.bmp", plain_24())
     write("same_file_palette_is_source/in.bmp", plain_24())
@@ -181,6 +275,14 @@ def case_files():
     write("over256_d24_keeps_old_targets/out.pal", b"old palette\n")
     # Folders stand in the case by a file inside them.
     write("source_is_a_folder/sub/keep", b"")
+    # A palette file named by the case, given again under another name.
+    write("use_palette_is_target/pal.pgp32", gp32_words([0] * 256))
+    # Named in "--use-palette=FILE", which holds no shared input's name.
+    write("use_palette_entry_0_only_rle/entry0.pgp32", gp32_words([gp32_word(*X), gp32_word(*RED),
+                                                                   gp32_word(*BLUE)] + [0] * 253))
+    write("use_palette_is_palette_file/pal.pgp32", gp32_words([0] * 256))
+    write("key_checked_before_same_file/in.bmp", plain_24())
+    write("pal_palette_is_a_source/in.bmp", plain_24())
     write("target_is_a_folder/sub/keep", b"")
 
 
@@ -189,4 +291,5 @@ png_pictures()
 over_256_pictures()
 refused_bitmaps()
 viewer_inputs()
+shared_palette_inputs()
 case_files()

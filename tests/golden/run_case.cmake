@@ -1,14 +1,14 @@
 # Runs one golden case (see README.md beside this file) in a fresh folder and
 # holds its exit status, its standard output and error, and the files it
 # leaves against the case's expected/ folder, byte for byte.
-#   cmake -DCASE=<case folder> -DGP32CONV=<program> -DGP32VIEW=<program> -DWORK=<folder>
+#   cmake -DCASE=<case folder> -DGP32CONV=<program> -DGP32VIEW=<program> -DGP32PAL=<program> -DWORK=<folder>
 #         [-DEMULATOR=<what runs a cross-built program>] [-DSYSTEM=<CMAKE_SYSTEM_NAME>] [-DPNG=ON]
 #         [-DRECORD=ON] -P run_case.cmake
 # RECORD=ON writes expected/ for a new case from this run; a case that has
 # one already is never rewritten.
 cmake_minimum_required(VERSION 3.21)
 get_filename_component(root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
-foreach(path IN ITEMS CASE WORK GP32CONV GP32VIEW)
+foreach(path IN ITEMS CASE WORK GP32CONV GP32VIEW GP32PAL)
   get_filename_component(${path} "${${path}}" ABSOLUTE)
 endforeach()
 get_filename_component(case_name "${CASE}" NAME)
@@ -63,8 +63,10 @@ if(program STREQUAL "gp32conv")
   set(program_path "${GP32CONV}")
 elseif(program STREQUAL "gp32view")
   set(program_path "${GP32VIEW}")
+elseif(program STREQUAL "gp32pal")
+  set(program_path "${GP32PAL}")
 else()
-  message(FATAL_ERROR "${case_name}/program: '${program}' is neither gp32conv nor gp32view")
+  message(FATAL_ERROR "${case_name}/program: '${program}' is not gp32conv, gp32view or gp32pal")
 endif()
 
 # The work folder mirrors the project tree, so that a shared input named from

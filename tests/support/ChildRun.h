@@ -1,4 +1,5 @@
-// One run of the converter or the viewer in a child process of its own, so
+// One run of the converter, the viewer or the palette builder in a child
+// process of its own, so
 // that it can be ended by a signal, run as another user or handed
 // descriptors, while the test reads what it prints. POSIX test support.
 #pragma once
@@ -19,10 +20,11 @@
 #include <vector>
 
 #include "driver/RunSequence.h"
+#include "gp32pal/PaletteBuilderRun.h"
 #include "gp32view/Viewer.h"
 #include "support/WritingChild.h"
 
-enum class Program { converter, viewer };
+enum class Program { converter, viewer, paletteBuilder };
 
 struct ChildRun {
     Program program = Program::converter;
@@ -76,11 +78,14 @@ inline ChildOutcome runInChild(const ChildRun& run)
         setrlimit(RLIMIT_CORE, &noCore);
         if (run.prepare)
             run.prepare();
-        std::vector<const char*> argv{run.program == Program::converter ? "gp32conv" : "gp32view"};
+        static const char* const names[] = {"gp32conv", "gp32view", "gp32pal"};
+        std::vector<const char*> argv{names[static_cast<int>(run.program)]};
         for (const std::string& argument : run.arguments)
             argv.push_back(argument.c_str());
-        const int status = run.program == Program::converter ? runConverter(int(argv.size()), argv.data())
-                                                             : runViewer(int(argv.size()), argv.data());
+        const int argc = int(argv.size());
+        const int status = run.program == Program::converter ? runConverter(argc, argv.data())
+                           : run.program == Program::viewer  ? runViewer(argc, argv.data())
+                                                             : runPaletteBuilder(argc, argv.data());
         std::fflush(stdout);
         std::fflush(stderr);
         _exit(status);

@@ -124,6 +124,31 @@ int viewRaw(const ViewerOptions& options)
     return false;
 }
 
+// The indices drawn as GP32 words, each its entry's colour with the flag
+// bit set but at index 0: a palette whose entry 0 stands for transparency
+// (as gp32pal makes it) then shows its sprites' holes.
+int viewIndexedAsTransparent(const ViewerOptions& options, const std::uint8_t* indices, std::size_t count,
+                             const std::uint8_t* palette)
+{
+    // Held to the limit of a 32-bit bitmap, 4 bytes a pixel: the words' 2 a
+    // pixel cannot overflow.
+    const std::int64_t rows = rowCount(options.inputName, count, options.width, 32);
+    if (rows < 0)
+        return failure;
+    std::unique_ptr<std::uint8_t[]> words(new (std::nothrow) std::uint8_t[count == 0 ? 1 : 2 * count]);
+    if (!words) {
+        complain("not enough memory to draw '%s'", options.inputName);
+        return failure;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned index = indices[i];
+        words[2 * i] = static_cast<std::uint8_t>((palette[2 * index] & 0xFEu) | (index != 0 ? 1u : 0u));
+        words[2 * i + 1] = palette[2 * index + 1];
+    }
+    const RawImage picture{words.get(), options.width, std::int32_t(rows)};
+    return writePicture(options.outputName, picture) ? failure : success;
+}
+
 int viewIndexed(const ViewerOptions& options)
 {
     WholeFile palette;
@@ -140,6 +165,8 @@ int viewIndexed(const ViewerOptions& options)
         return failure;
     if (options.runLength && decodeInPlace(options.inputName, input))
         return failure;
+    if (options.transparentZero)
+        return viewIndexedAsTransparent(options, input.bytes.get(), input.size, palette.bytes.get());
     const std::int64_t rows = rowCount(options.inputName, input.size, options.width, 8);
     if (rows < 0)
         return failure;

@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char usage[] =
     "Usage: gp32view --width N INPUT OUTPUT.bmp\n"
-    "       gp32view --width N --palette PALETTE [--rle] INPUT OUTPUT.bmp\n"
+    "       gp32view --width N --palette PALETTE [--rle] [--transparent-zero]\n"
+    "                INPUT OUTPUT.bmp\n"
     "\n"
     "Turns an output of gp32conv back into a bitmap that a picture viewer opens,\n"
     "or into a PNG when the name of OUTPUT.bmp ends in .png (in any case).\n"
@@ -29,6 +30,8 @@ constexpr const char usage[] =
     "                     length of INPUT\n"
     "  --palette FILE     the 512-byte GP32 palette file (gp32conv -pgp32 FILE)\n"
     "  --rle              with --palette: INPUT is run-length encoded (gp32conv -r)\n"
+    "  --transparent-zero with --palette: index 0 drawn transparent (a 32-bit BMP\n"
+    "                     or an RGBA PNG), as a shared palette from gp32pal means it\n"
     "  --help, --version  print this text or the version, and exit\n"
     "  --                 end of options\n"
     "\n"
@@ -103,6 +106,10 @@ ViewerRequest parseViewerOptions(int argc, const char* const argv[], ViewerOptio
             options.runLength = true;
             continue;
         }
+        if (std::strcmp(argument, "--transparent-zero") == 0) {
+            options.transparentZero = true;
+            continue;
+        }
 
         // The options with a value, as "--name value" or "--name=value".
         const char* names[] = {"--width", "--palette"};
@@ -143,6 +150,11 @@ ViewerRequest parseViewerOptions(int argc, const char* const argv[], ViewerOptio
     }
     if (options.runLength && options.paletteName == nullptr) {
         complain("--rle is for index streams, which need --palette");
+        suggestHelp();
+        return ViewerRequest::badCommandLine;
+    }
+    if (options.transparentZero && options.paletteName == nullptr) {
+        complain("--transparent-zero is for index streams, which need --palette");
         suggestHelp();
         return ViewerRequest::badCommandLine;
     }

@@ -7,6 +7,7 @@ struct ViewerOptions {
     std::int32_t width = 0;              // --width N: pixels per row, from 1
     const char* paletteName = nullptr;   // --palette FILE: the input is an index stream
     bool runLength = false;              // --rle: the index stream is run-length encoded
+    bool transparentZero = false;        // --transparent-zero: index 0 is drawn transparent
     const char* inputName = nullptr;
     const char* outputName = nullptr;
 };
