@@ -79,6 +79,10 @@ bool watching = false;
 
 #ifdef _WIN32
 
+namespace {
+
+// The console control handler, which the system calls on a thread of its
+// own; it returns FALSE, so that the system then ends the run.
 BOOL WINAPI endRun(DWORD event)
 {
     switch (event) {
@@ -103,6 +107,16 @@ BOOL WINAPI endRun(DWORD event)
     return FALSE;  // on to the next handler, and at last the system's, which ends the run
 }
 
+// Puts back the disposition of `signal` that reading it changed.
+void keepDisposition(int signal)
+{
+    const auto previous = std::signal(signal, SIG_DFL);
+    if (previous != SIG_ERR)
+        std::signal(signal, previous);
+}
+
+}  // namespace
+
 void watchSignals()
 {
     if (watching)
@@ -111,8 +125,8 @@ void watchSignals()
     // The runtime installs its console handler with the first signal() call
     // for SIGINT or SIGBREAK (some runtimes as they start); each disposition
     // is put back as it was.
-    std::signal(SIGINT, std::signal(SIGINT, SIG_DFL));
-    std::signal(SIGBREAK, std::signal(SIGBREAK, SIG_DFL));
+    keepDisposition(SIGINT);
+    keepDisposition(SIGBREAK);
     // Handlers run last installed first.
     SetConsoleCtrlHandler(endRun, TRUE);
 }

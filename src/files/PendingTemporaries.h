@@ -14,9 +14,7 @@
 
 #include <cstddef>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <signal.h>
 #endif
 
@@ -60,11 +58,5 @@ int add(const char* name);
 
 // Takes a slot out of the table, once its file is renamed or removed.
 void release(int slot);
-
-#ifdef _WIN32
-// The console control handler itself, which the system calls on a thread of
-// its own; it returns FALSE, so that the system then ends the run.
-BOOL WINAPI endRun(DWORD event);
-#endif
 
 }  // namespace pending
