@@ -97,23 +97,24 @@ void gather(void* context, const char* bytes, std::size_t count)
 
 // A console: the message as a UTF-8 terminal is shown it (the control
 // characters of its arguments written out, see TerminalText.h), in the
-// console's code page. False when the memory for it cannot be had.
-bool sayOnConsole(std::FILE* stream, UINT codePage, const char* format, va_list arguments)
+// console's code page. True when the memory for it cannot be had, and
+// nothing was written.
+[[nodiscard]] bool sayOnConsole(std::FILE* stream, UINT codePage, const char* format, va_list arguments)
 {
     Gathered message;
     printForTerminal(TextSink{gather, &message}, TerminalKind::utf8, true, format, arguments);
     if (message.failed)
-        return false;
-    if (message.used == 0)
         return true;
+    if (message.used == 0)
+        return false;
     // A double-byte code page may take two bytes for one unit.
     const std::size_t room = message.used < SIZE_MAX / 4 ? message.used * 4 : 0;
     std::unique_ptr<char[]> shown(room > 0 ? new (std::nothrow) char[room] : nullptr);
     const std::size_t formed = shown ? consoleFormOf(message.bytes.get(), message.used, codePage, shown.get(), room) : 0;
     if (formed == 0)
-        return false;
+        return true;
     std::fwrite(shown.get(), 1, formed, stream);
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ void sayOnWindows(std::FILE* stream, const char* format, va_list arguments)
     UINT codePage = 0;
     bool said = false;
     if (goesToConsole(stream, codePage)) {
-        said = sayOnConsole(stream, codePage, format, arguments);
+        said = !sayOnConsole(stream, codePage, format, arguments);
     } else {
         std::size_t length = 0;
         const std::unique_ptr<char[]> message = formatInUtf8(format, arguments, length);
