@@ -1,0 +1,215 @@
+// Stands in for gp32conv's colour reduction until its options exist: loads a
+// picture with the converter's reader, upright, reduces it to at most N
+// entries (histogram, choice, nearest entries, or error diffusion onto
+// them), and prints the PSNR and how long each step took. With --compare it
+// prints the PSNR of another tool's result instead, its colours cut to
+// GP32 colours, against the source. bench/reduce_quality.sh runs it.
+//
+//   reduce_probe [--colors N] [--dither] [-o INDEXES] PICTURE
+//   reduce_probe --compare SOURCE RESULT
+//
+// The last line is "psnr P entries E ..." for the script to read.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "gp32/ColorDecoder.h"
+#include "gp32/ColorHistogram.h"
+#include "gp32/DitherTargets.h"
+#include "gp32/ErrorDiffusion.h"
+#include "gp32/IndexedWriter.h"
+#include "gp32/NearestEntry.h"
+#include "gp32/PaletteChooser.h"
+#include "gp32/PixelRuns.h"
+#include "gp32/Psnr.h"
+#include "picture/Picture.h"
+#include "picture/PictureView.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Calls each(colors, count, row) for the picture's pixels, upright, a run
+// of at most `chunk` colours at a time; `row` is the row of the run's first
+// pixel, runs never straddle rows when `byRows`. True when the rows could
+// not be read.
+template <typename Each>
+bool forEachColors(const Picture& picture, PixelColor* colors, std::size_t chunk, Each&& each)
+{
+    PictureView view(picture);
+    const ColorDecoder decoder(view.format());
+    const std::size_t width = static_cast<std::size_t>(view.width());
+    const std::size_t pixelBytes = static_cast<std::size_t>(view.format().bytesPerPixel);
+    return forEachBlock(view, [] { return true; }, [&](const RowBlock& block) {
+        forEachRun(block, view.rowBytes(), width, [&](const std::uint8_t* pixels, std::size_t count) {
+            for (std::size_t done = 0; done < count; done += chunk) {
+                const std::size_t n = count - done < chunk ? count - done : chunk;
+                decoder.decode(pixels + done * pixelBytes, n, colors);
+                each(colors, n);
+            }
+        });
+    });
+}
+
+int reduce(const char* path, int colors, bool dither, const char* indexPath)
+{
+    const Clock::time_point start = Clock::now();
+    Picture picture;
+    if (picture.loadBitmap(path))
+        return 1;
+    const double loaded = secondsSince(start);
+    const std::size_t width = static_cast<std::size_t>(picture.width);
+    const std::size_t total = picture.pixelCount();
+
+    // Rows whole for the diffusion, blocks of 4096 otherwise.
+    const std::size_t chunk = dither ? width : 4096;
+    std::unique_ptr<PixelColor[]> buffer(new (std::nothrow) PixelColor[chunk > 0 ? chunk : 1]);
+    std::unique_ptr<ColorHistogram> histogram(new (std::nothrow) ColorHistogram);
+    std::unique_ptr<NearestEntry> mapper(new (std::nothrow) NearestEntry);
+    PixelBuffer indices;
+    if (!buffer || !histogram || histogram->allocate() || !mapper || mapper->allocate() || indices.allocate(total)) {
+        std::fprintf(stderr, "reduce_probe: out of memory\n");
+        return 1;
+    }
+
+    const Clock::time_point counting = Clock::now();
+    bool tooMany = false;
+    if (forEachColors(picture, buffer.get(), 4096, [&](const PixelColor* run, std::size_t n) {
+            tooMany = histogram->add(run, n) || tooMany;
+        }) || tooMany)
+        return 1;
+    const double counted = secondsSince(counting);
+
+    const Clock::time_point choosing = Clock::now();
+    ChosenPalette chosen;
+    if (choosePalette(*histogram, colors, histogram->sawTransparent(), chosen)) {
+        std::fprintf(stderr, "reduce_probe: out of memory\n");
+        return 1;
+    }
+    const double chose = secondsSince(choosing);
+
+    const Clock::time_point mapping = Clock::now();
+    mapper->reset(chosen.palette, chosen.firstColor, chosen.entryCount);
+    MappingTotals totals;
+    std::uint8_t* out = indices.data();
+    bool failed;
+    if (dither) {
+        ErrorDiffusion diffusion;
+        if (diffusion.allocate(width))
+            return 1;
+        PaletteTarget target(*mapper, 0, totals);
+        failed = forEachColors(picture, buffer.get(), chunk, [&](const PixelColor* row, std::size_t n) {
+            diffusion.row(row, target, out);
+            out += n;
+        });
+    } else {
+        failed = forEachColors(picture, buffer.get(), chunk, [&](const PixelColor* run, std::size_t n) {
+            mapper->mapRun(run, n, out, 0, totals);
+            out += n;
+        });
+    }
+    if (failed)
+        return 1;
+    const double mapped = secondsSince(mapping);
+    if (indexPath != nullptr && writeIndexStream(indexPath, indices.data(), total, false))
+        return 1;
+
+    char psnr[16];
+    formatPsnr(psnrOf(totals.squaredError, totals.pixels), psnr);
+    std::printf("psnr %s entries %d seconds %.4f load %.4f histogram %.4f choice %.4f mapping %.4f\n", psnr,
+                chosen.entryCount, secondsSince(start), loaded, counted, chose, mapped);
+    return 0;
+}
+
+// The source's opaque pixels against the result's colours cut to 5 bits a
+// channel and widened back.
+int compare(const char* sourcePath, const char* resultPath)
+{
+    Picture source, result;
+    if (source.loadBitmap(sourcePath) || result.loadBitmap(resultPath))
+        return 1;
+    if (source.width != result.width || source.height != result.height) {
+        std::fprintf(stderr, "reduce_probe: %s and %s differ in size\n", sourcePath, resultPath);
+        return 1;
+    }
+    const std::size_t total = source.pixelCount();
+    std::unique_ptr<PixelColor[]> wanted(new (std::nothrow) PixelColor[total > 0 ? total : 1]);
+    std::unique_ptr<PixelColor[]> got(new (std::nothrow) PixelColor[total > 0 ? total : 1]);
+    std::unique_ptr<bool[]> seen(new (std::nothrow) bool[colorCellCount]());
+    PixelColor chunk[4096];
+    if (!wanted || !got || !seen)
+        return 1;
+    std::size_t at = 0;
+    if (forEachColors(source, chunk, 4096, [&](const PixelColor* run, std::size_t n) {
+            std::memcpy(wanted.get() + at, run, n * sizeof(PixelColor));
+            at += n;
+        }))
+        return 1;
+    at = 0;
+    if (forEachColors(result, chunk, 4096, [&](const PixelColor* run, std::size_t n) {
+            std::memcpy(got.get() + at, run, n * sizeof(PixelColor));
+            at += n;
+        }))
+        return 1;
+    MappingTotals totals;
+    int distinct = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        if (wanted[i].alpha <= 128)
+            continue;
+        const EntryColor shown{widenChannel5(got[i].red >> 3), widenChannel5(got[i].green >> 3),
+                               widenChannel5(got[i].blue >> 3)};
+        totals.squaredError += static_cast<std::uint64_t>(
+            squaredDistance(shown, wanted[i].red, wanted[i].green, wanted[i].blue));
+        ++totals.pixels;
+        const int cell = cellOf(got[i].red, got[i].green, got[i].blue);
+        distinct += seen[static_cast<std::size_t>(cell)] ? 0 : 1;
+        seen[static_cast<std::size_t>(cell)] = true;
+    }
+    char psnr[16];
+    formatPsnr(psnrOf(totals.squaredError, totals.pixels), psnr);
+    std::printf("psnr %s colors %d\n", psnr, distinct);
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: reduce_probe [--colors N] [--dither] [-o INDEXES] PICTURE\n"
+                         "       reduce_probe --compare SOURCE RESULT\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "--compare") == 0)
+        return compare(argv[2], argv[3]);
+    int colors = 256;
+    bool dither = false;
+    const char* indexPath = nullptr;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--colors") == 0 && i + 1 < argc) {
+            colors = std::atoi(argv[++i]);
+            if (colors < 2 || colors > 256)
+                return usage();
+        } else if (std::strcmp(argv[i], "--dither") == 0) {
+            dither = true;
+        } else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+            indexPath = argv[++i];
+        } else if (path == nullptr && argv[i][0] != '-') {
+            path = argv[i];
+        } else {
+            return usage();
+        }
+    }
+    return path != nullptr ? reduce(path, colors, dither, indexPath) : usage();
+}

@@ -1,0 +1,63 @@
+// Runs of stored pixels of any depth turned into their colours, the same
+// ones colorAt() gives pixel by pixel, a whole run at a time: what the colour
+// reducer and error diffusion read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "picture/PixelFormat.h"
+
+class ColorDecoder {
+public:
+    explicit ColorDecoder(const PixelFormat& format) : format_(format)
+    {
+        if (format.palette != nullptr) {
+            for (int index = 0; index < paletteEntryCount; ++index) {
+                const PaletteEntry& entry = format.palette[index];
+                lookup_[index] = PixelColor{entry.blue, entry.green, entry.red,
+                                            format.entryAlpha(static_cast<std::uint8_t>(index))};
+            }
+        }
+    }
+
+    // The colours of the `count` pixels stored one after another from `pixels`.
+    void decode(const std::uint8_t* pixels, std::size_t count, PixelColor* colors) const
+    {
+        if (format_.palette != nullptr) {
+            // One index byte per pixel at every palettized depth.
+            for (std::size_t i = 0; i < count; ++i)
+                colors[i] = lookup_[pixels[i]];
+            return;
+        }
+        switch (format_.bitsPerPixel) {
+        case 16: {
+            const WordChannels channels = format_.wordChannels;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t word = std::uint32_t{pixels[2 * i]} | std::uint32_t{pixels[2 * i + 1]} << 8;
+                colors[i] = PixelColor{channels.blue.decode(word), channels.green.decode(word),
+                                       channels.red.decode(word), channels.alpha.decode(word)};
+            }
+            return;
+        }
+        case 24:
+            for (std::size_t i = 0; i < count; ++i)
+                colors[i] = PixelColor{pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2], 255};
+            return;
+        case 32:
+            for (std::size_t i = 0; i < count; ++i)
+                colors[i] = PixelColor{pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2], pixels[4 * i + 3]};
+            return;
+        default:
+            // The reader takes no other depth; a picture made some other way
+            // comes out black, as colorAt() has it.
+            for (std::size_t i = 0; i < count; ++i)
+                colors[i] = PixelColor{0, 0, 0, 255};
+            return;
+        }
+    }
+
+private:
+    PixelFormat format_;
+    PixelColor lookup_[paletteEntryCount] = {};
+};

@@ -1,0 +1,26 @@
+// Chooses the palette of a picture (or of several) whose colours do not fit:
+// at most N entries, each a GP32 colour, for the colours of a histogram.
+#pragma once
+
+#include "gp32/ColorEncoding.h"
+#include "gp32/ColorHistogram.h"
+#include "picture/PixelFormat.h"
+
+struct ChosenPalette {
+    Gp32Color palette[paletteEntryCount] = {};  // flag bit clear; 0 past the last entry
+    int entryCount = 0;                        // entries used, entry 0 included
+    int firstColor = 0;                        // 1 when entry 0 is kept for transparent pixels
+};
+
+// At most `mostEntries` (2 to 256) entries, entry 0 among them; with
+// `keepEntryZero` entry 0 is 0x0000 and stands for transparent pixels only,
+// and the colours take entries from 1. When the histogram's colours fit,
+// each GP32 colour of the histogram is an entry of its own. Otherwise the
+// grid of cells is split where the spread falls most, then refined by rounds
+// of k-means; the result minimises (as far as those go) the summed squared
+// distance of the 8-bit colours to their nearest entry, widened. Entries are
+// distinct and in order of the weight they hold, most first. The same
+// histogram gives the same palette on every machine. True when the memory
+// of the working tables (a few MiB) cannot be had.
+[[nodiscard]] bool choosePalette(const ColorHistogram& histogram, int mostEntries, bool keepEntryZero,
+                                 ChosenPalette& chosen);
