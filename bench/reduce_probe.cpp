@@ -37,25 +37,34 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Calls each(colors, count, row) for the picture's pixels, upright, a run
-// of at most `chunk` colours at a time; `row` is the row of the run's first
-// pixel, runs never straddle rows when `byRows`. True when the rows could
+// Calls each(pixels, count, pixelBytes) for the picture's pixels, upright,
+// a run at a time (see ColorDecoder::forEachRun()). True when the rows could
 // not be read.
 template <typename Each>
-bool forEachColors(const Picture& picture, PixelColor* colors, std::size_t chunk, Each&& each)
+bool forEachRun(const Picture& picture, PixelColor* scratch, std::size_t scratchCount, Each&& each)
 {
     PictureView view(picture);
     const ColorDecoder decoder(view.format());
     const std::size_t width = static_cast<std::size_t>(view.width());
-    const std::size_t pixelBytes = static_cast<std::size_t>(view.format().bytesPerPixel);
     return forEachBlock(view, [] { return true; }, [&](const RowBlock& block) {
         forEachRun(block, view.rowBytes(), width, [&](const std::uint8_t* pixels, std::size_t count) {
-            for (std::size_t done = 0; done < count; done += chunk) {
-                const std::size_t n = count - done < chunk ? count - done : chunk;
-                decoder.decode(pixels + done * pixelBytes, n, colors);
-                each(colors, n);
-            }
+            decoder.forEachRun(pixels, count, scratch, scratchCount, each);
         });
+    });
+}
+
+// The same, one row of colours at a time, for the diffusion.
+template <typename Each>
+bool forEachRow(const Picture& picture, PixelColor* row, Each&& each)
+{
+    PictureView view(picture);
+    const ColorDecoder decoder(view.format());
+    const std::size_t width = static_cast<std::size_t>(view.width());
+    return forEachBlock(view, [] { return true; }, [&](const RowBlock& block) {
+        for (std::size_t k = 0; k < block.count; ++k) {
+            decoder.decode(block.first + static_cast<std::ptrdiff_t>(k) * block.stride, width, row);
+            each(row, width);
+        }
     });
 }
 
@@ -82,8 +91,8 @@ int reduce(const char* path, int colors, bool dither, const char* indexPath)
 
     const Clock::time_point counting = Clock::now();
     bool tooMany = false;
-    if (forEachColors(picture, buffer.get(), 4096, [&](const PixelColor* run, std::size_t n) {
-            tooMany = histogram->add(run, n) || tooMany;
+    if (forEachRun(picture, buffer.get(), chunk, [&](const std::uint8_t* run, std::size_t n, int pixelBytes) {
+            tooMany = histogram->add(run, n, pixelBytes) || tooMany;
         }) || tooMany)
         return 1;
     const double counted = secondsSince(counting);
@@ -106,13 +115,13 @@ int reduce(const char* path, int colors, bool dither, const char* indexPath)
         if (diffusion.allocate(width))
             return 1;
         PaletteTarget target(*mapper, 0, totals);
-        failed = forEachColors(picture, buffer.get(), chunk, [&](const PixelColor* row, std::size_t n) {
+        failed = forEachRow(picture, buffer.get(), [&](const PixelColor* row, std::size_t n) {
             diffusion.row(row, target, out);
             out += n;
         });
     } else {
-        failed = forEachColors(picture, buffer.get(), chunk, [&](const PixelColor* run, std::size_t n) {
-            mapper->mapRun(run, n, out, 0, totals);
+        failed = forEachRun(picture, buffer.get(), chunk, [&](const std::uint8_t* run, std::size_t n, int pixelBytes) {
+            mapper->mapRun(run, n, pixelBytes, out, 0, totals);
             out += n;
         });
     }
@@ -144,18 +153,18 @@ int compare(const char* sourcePath, const char* resultPath)
     std::unique_ptr<PixelColor[]> wanted(new (std::nothrow) PixelColor[total > 0 ? total : 1]);
     std::unique_ptr<PixelColor[]> got(new (std::nothrow) PixelColor[total > 0 ? total : 1]);
     std::unique_ptr<bool[]> seen(new (std::nothrow) bool[colorCellCount]());
-    PixelColor chunk[4096];
-    if (!wanted || !got || !seen)
+    std::unique_ptr<PixelColor[]> chunk(new (std::nothrow) PixelColor[static_cast<std::size_t>(source.width) + 1]);
+    if (!wanted || !got || !seen || !chunk)
         return 1;
     std::size_t at = 0;
-    if (forEachColors(source, chunk, 4096, [&](const PixelColor* run, std::size_t n) {
-            std::memcpy(wanted.get() + at, run, n * sizeof(PixelColor));
+    if (forEachRow(source, chunk.get(), [&](const PixelColor* row, std::size_t n) {
+            std::memcpy(wanted.get() + at, row, n * sizeof(PixelColor));
             at += n;
         }))
         return 1;
     at = 0;
-    if (forEachColors(result, chunk, 4096, [&](const PixelColor* run, std::size_t n) {
-            std::memcpy(got.get() + at, run, n * sizeof(PixelColor));
+    if (forEachRow(result, chunk.get(), [&](const PixelColor* row, std::size_t n) {
+            std::memcpy(got.get() + at, row, n * sizeof(PixelColor));
             at += n;
         }))
         return 1;

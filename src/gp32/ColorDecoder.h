@@ -57,6 +57,26 @@ public:
         }
     }
 
+    // The bytes of 24- and 32-bit pixels already have a layout of
+    // PixelWords.h: each(bytes, count, pixelBytes) gets them as they are.
+    // Other depths are decoded into `scratch`, room for `scratchCount`
+    // colours, a part at a time.
+    template <typename Each>
+    void forEachRun(const std::uint8_t* pixels, std::size_t count, PixelColor* scratch, std::size_t scratchCount,
+                    Each&& each) const
+    {
+        if (format_.palette == nullptr && (format_.bitsPerPixel == 24 || format_.bitsPerPixel == 32)) {
+            each(pixels, count, format_.bitsPerPixel / 8);
+            return;
+        }
+        const std::size_t pixelBytes = static_cast<std::size_t>(format_.bytesPerPixel);
+        for (std::size_t done = 0; done < count; done += scratchCount) {
+            const std::size_t n = count - done < scratchCount ? count - done : scratchCount;
+            decode(pixels + done * pixelBytes, n, scratch);
+            each(reinterpret_cast<const std::uint8_t*>(scratch), n, 4);
+        }
+    }
+
 private:
     PixelFormat format_;
     PixelColor lookup_[paletteEntryCount] = {};

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <new>
 
+#include "gp32/PixelWords.h"
+
 bool ColorHistogram::allocate()
 {
     cells_.reset(new (std::nothrow) ColorCell[colorCellCount]);
@@ -14,30 +16,41 @@ bool ColorHistogram::allocate()
     return !cells_ || !pending_;
 }
 
-bool ColorHistogram::add(const PixelColor* pixels, std::size_t count)
+template <int pixelBytes>
+void ColorHistogram::countRun(const std::uint8_t* pixels, std::size_t count)
+{
+    std::uint64_t* const pending = pending_.get();
+    std::uint64_t opaque = 0;
+    bool transparent = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t word = pixelWord<pixelBytes>(pixels + pixelBytes * i);
+        if (!opaqueWord(word)) {
+            transparent = true;
+            continue;
+        }
+        std::uint64_t* const at = pending + 2 * cellOfWord(word);
+        at[0] += std::uint64_t{1} << 32 | (word >> 16 & 255u);
+        at[1] += std::uint64_t{word >> 8 & 255u} << 32 | (word & 255u);
+        ++opaque;
+    }
+    pendingPixels_ += count;
+    totalWeight_ += opaque;
+    sawTransparent_ = sawTransparent_ || transparent;
+}
+
+bool ColorHistogram::add(const std::uint8_t* pixels, std::size_t count, int pixelBytes)
 {
     if (count > mostWeight - totalWeight_)
         return true;
-    std::uint64_t* const pending = pending_.get();
     while (count > 0) {
         if (pendingPixels_ == mostPending)
             empty();
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, mostPending - pendingPixels_));
-        std::uint64_t opaque = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const PixelColor pixel = pixels[i];
-            if (pixel.alpha <= 128) {
-                sawTransparent_ = true;
-                continue;
-            }
-            std::uint64_t* const at = pending + 2 * cellOf(pixel.red, pixel.green, pixel.blue);
-            at[0] += std::uint64_t{1} << 32 | pixel.red;
-            at[1] += std::uint64_t{pixel.green} << 32 | pixel.blue;
-            ++opaque;
-        }
-        pendingPixels_ += n;
-        totalWeight_ += opaque;
-        pixels += n;
+        if (pixelBytes == 3)
+            countRun<3>(pixels, n);
+        else
+            countRun<4>(pixels, n);
+        pixels += n * static_cast<std::size_t>(pixelBytes);
         count -= n;
     }
     return false;

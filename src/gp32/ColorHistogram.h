@@ -38,9 +38,14 @@ public:
 
     // Counts the pixels of alpha above 128 once each; the others are only
     // noted (sawTransparent()). A pixel to be left out for another reason
-    // (a colour key) is given with alpha 0. True, with nothing counted, when
-    // the total weight would pass mostWeight.
-    [[nodiscard]] bool add(const PixelColor* pixels, std::size_t count);
+    // (a colour key) is given with alpha 0. `pixels` holds `count` pixels of
+    // `pixelBytes` bytes, 3 or 4 (see PixelWords.h). True, with nothing
+    // counted, when the total weight would pass mostWeight.
+    [[nodiscard]] bool add(const std::uint8_t* pixels, std::size_t count, int pixelBytes);
+    [[nodiscard]] bool add(const PixelColor* pixels, std::size_t count)
+    {
+        return add(reinterpret_cast<const std::uint8_t*>(pixels), count, 4);
+    }
     // One colour, `weight` times.
     [[nodiscard]] bool add(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint64_t weight);
 
@@ -55,6 +60,8 @@ private:
     // 32 bits before 2^24 pixels, and the words are emptied into the cells
     // before that.
     static constexpr std::uint64_t mostPending = std::uint64_t{1} << 24;
+    template <int pixelBytes>
+    void countRun(const std::uint8_t* pixels, std::size_t count);
     void empty() const;
 
     std::unique_ptr<ColorCell[]> cells_;

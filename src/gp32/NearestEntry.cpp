@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <new>
 
+#include "gp32/PixelWords.h"
+
 namespace {
 
 // True when entry `other` is at least as near as `entry` at every point of
@@ -33,11 +35,12 @@ bool NearestEntry::allocate()
     meetings_.reset(new (std::nothrow) std::uint8_t[colorCellCount]);
     arena_.reset(new (std::nothrow) std::uint8_t[arenaBytes]);
     tables_.reset(new (std::nothrow) std::uint8_t[mostTables * tableBytes]);
-    if (!states_ || !meetings_ || !arena_ || !tables_ || candidates_.allocate())
+    lists_.reset(new (std::nothrow) std::uint8_t[listBytes]);
+    if (!states_ || !meetings_ || !arena_ || !tables_ || !lists_ || candidates_.allocate())
         return true;
-    for (int position = 0; position < sharedTables; ++position)
-        std::fill(tables_.get() + position * tableBytes, tables_.get() + (position + 1) * tableBytes,
-                  static_cast<std::uint8_t>(position));
+    std::fill(tables_.get(), tables_.get() + tableBytes, std::uint8_t{0});
+    for (int position = 0; position < CellCandidates::mostEntries; ++position)
+        lists_[position] = static_cast<std::uint8_t>(position);
     // The arena starts with every position: the list of a cell that finds
     // it full.
     for (int i = 0; i < CellCandidates::mostEntries; ++i)
@@ -52,11 +55,13 @@ void NearestEntry::reset(const Gp32Color* palette, int first, int count)
     for (int i = 0; i < count_; ++i) {
         const PixelColor color = decodeGp32Color(palette[first_ + i]);
         colors_[i] = EntryColor{color.red, color.green, color.blue};
+        words_[i] = std::uint32_t{color.blue} | std::uint32_t{color.green} << 8 | std::uint32_t{color.red} << 16;
     }
     candidates_.reset(colors_, count_);
     std::fill(states_.get(), states_.get() + colorCellCount, unknown);
     arenaUsed_ = CellCandidates::mostEntries;
-    tablesUsed_ = sharedTables;
+    tablesUsed_ = 1;
+    listsUsed_ = CellCandidates::mostEntries;
 }
 
 std::uint32_t NearestEntry::settle(int cell)
@@ -104,7 +109,7 @@ std::uint32_t NearestEntry::settle(int cell)
 
     std::uint32_t state;
     if (count == 1) {
-        state = static_cast<std::uint32_t>(kept[0] * tableBytes);
+        state = static_cast<std::uint32_t>(kept[0]) << 16;
     } else if (arenaBytes - arenaUsed_ >= static_cast<std::size_t>(count)) {
         std::copy(kept, kept + count, arena_.get() + arenaUsed_);
         state = searched | static_cast<std::uint32_t>(arenaUsed_ << 9 | static_cast<std::size_t>(count));
@@ -135,59 +140,105 @@ int NearestEntry::nearestOf(const std::uint8_t* list, int count, std::int32_t re
 void NearestEntry::fillTable(int cell, const std::uint8_t* list, int count, std::uint8_t* table) const
 {
     const std::int32_t red = (cell >> 10) * 8, green = ((cell >> 5) & 31) * 8, blue = (cell & 31) * 8;
+    std::uint8_t places[tableBytes * 2];
+    std::uint8_t* place = places;
     for (std::int32_t r = 0; r < 8; ++r)
         for (std::int32_t g = 0; g < 8; ++g)
-            for (std::int32_t b = 0; b < 8; ++b)
-                *table++ = static_cast<std::uint8_t>(nearestOf(list, count, red + r, green + g, blue + b));
+            for (std::int32_t b = 0; b < 8; ++b) {
+                // The place in the list, not the position itself.
+                const int position = nearestOf(list, count, red + r, green + g, blue + b);
+                *place++ = static_cast<std::uint8_t>(std::find(list, list + count, position) - list);
+            }
+    for (std::size_t i = 0; i < tableBytes; ++i)
+        table[i] = static_cast<std::uint8_t>(places[2 * i] | places[2 * i + 1] << 4);
 }
 
-int NearestEntry::search(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+int NearestEntry::search(std::uint32_t word)
 {
-    const int cell = cellOf(red, green, blue);
+    const std::uint8_t red = static_cast<std::uint8_t>(word >> 16), green = static_cast<std::uint8_t>(word >> 8),
+                       blue = static_cast<std::uint8_t>(word);
+    const int cell = static_cast<int>(cellOfWord(word));
     std::uint32_t state = states_[static_cast<std::size_t>(cell)];
     if (state == unknown)
         state = settle(cell);
     if (state < searched)
-        return tables_[state + colorInCell(red, green, blue)];
+        return lookUp(tables_.get(), lists_.get(), state, placeInCell(word));
     const std::uint8_t* const list = arena_.get() + ((state & ~searched) >> 9);
     const int count = static_cast<int>(state & 511u);
     std::uint8_t& meetings = meetings_[static_cast<std::size_t>(cell)];
-    if (++meetings >= busy && tablesUsed_ < mostTables) {
+    if (meetings < busy)
+        ++meetings;
+    if (meetings == busy && count <= mostTabled && tablesUsed_ < mostTables &&
+        listBytes - listsUsed_ >= static_cast<std::size_t>(count)) {
         std::uint8_t* const table = tables_.get() + static_cast<std::size_t>(tablesUsed_) * tableBytes;
         fillTable(cell, list, count, table);
-        states_[static_cast<std::size_t>(cell)] = static_cast<std::uint32_t>(tablesUsed_) * static_cast<std::uint32_t>(tableBytes);
+        std::copy(list, list + count, lists_.get() + listsUsed_);
+        state = static_cast<std::uint32_t>(listsUsed_ << 16) | static_cast<std::uint32_t>(tablesUsed_);
+        states_[static_cast<std::size_t>(cell)] = state;
+        listsUsed_ += static_cast<std::size_t>(count);
         ++tablesUsed_;
-        return table[colorInCell(red, green, blue)];
+        return lookUp(tables_.get(), lists_.get(), state, placeInCell(word));
     }
-    if (meetings == 255)
-        meetings = busy;  // no table left: the count stays where it is
     return nearestOf(list, count, red, green, blue);
 }
 
-void NearestEntry::mapRun(const PixelColor* pixels, std::size_t count, std::uint8_t* indices,
-                          std::uint8_t transparentIndex, MappingTotals& totals)
+template <int pixelBytes>
+void NearestEntry::mapBlock(const std::uint8_t* pixels, std::size_t count, std::uint8_t* indices,
+                            std::uint8_t transparentIndex, MappingTotals& totals)
 {
-    // Locals, not members: the byte stores below may alias anything, and the
-    // compiler would otherwise reload every member after each of them.
+    // Three loops over a block small enough for the first-level cache, so
+    // that the first and last are simple enough for the compiler to
+    // vectorise; only the middle one looks things up. Locals, not members:
+    // the byte stores may alias anything, and the compiler would otherwise
+    // reload every member after each of them.
+    constexpr std::size_t blockPixels = 256;
+    std::uint32_t words[blockPixels];
+    std::uint32_t shown[blockPixels];
     const std::uint32_t* const states = states_.get();
     const std::uint8_t* const tables = tables_.get();
-    const EntryColor* const colors = colors_;
+    const std::uint8_t* const lists = lists_.get();
+    const std::uint32_t* const entryWords = words_;
     const int first = first_;
-    std::uint64_t error = 0;
-    std::uint64_t mapped = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const PixelColor pixel = pixels[i];
-        if (pixel.alpha <= 128) {
-            indices[i] = transparentIndex;
-            continue;
+    for (std::size_t done = 0; done < count; done += blockPixels) {
+        const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
+        const std::uint8_t* const block = pixels + pixelBytes * done;
+        std::uint8_t* const out = indices + done;
+        for (std::size_t i = 0; i < n; ++i)
+            words[i] = pixelWord<pixelBytes>(block + pixelBytes * i);
+        std::uint64_t mapped = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t word = words[i];
+            if (!opaqueWord(word)) {
+                out[i] = transparentIndex;
+                shown[i] = word & 0xFFFFFFu;  // no difference counted
+                continue;
+            }
+            ++mapped;
+            const std::uint32_t state = states[cellOfWord(word)];
+            const int position = state < searched ? lookUp(tables, lists, state, placeInCell(word)) : search(word);
+            out[i] = static_cast<std::uint8_t>(first + position);
+            shown[i] = entryWords[position];
         }
-        ++mapped;
-        const std::uint32_t state = states[cellOf(pixel.red, pixel.green, pixel.blue)];
-        const int position = state < searched ? tables[state + colorInCell(pixel.red, pixel.green, pixel.blue)]
-                                              : search(pixel.red, pixel.green, pixel.blue);
-        indices[i] = static_cast<std::uint8_t>(first + position);
-        error += static_cast<std::uint32_t>(squaredDistance(colors[position], pixel.red, pixel.green, pixel.blue));
+        // At most 256 x 195075: no wrap in 32 bits.
+        std::uint32_t error = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int32_t blue = static_cast<std::int32_t>(words[i] & 255u) - static_cast<std::int32_t>(shown[i] & 255u);
+            const std::int32_t green =
+                static_cast<std::int32_t>(words[i] >> 8 & 255u) - static_cast<std::int32_t>(shown[i] >> 8 & 255u);
+            const std::int32_t red =
+                static_cast<std::int32_t>(words[i] >> 16 & 255u) - static_cast<std::int32_t>(shown[i] >> 16 & 255u);
+            error += static_cast<std::uint32_t>(blue * blue + green * green + red * red);
+        }
+        totals.squaredError += error;
+        totals.pixels += mapped;
     }
-    totals.squaredError += error;
-    totals.pixels += mapped;
+}
+
+void NearestEntry::mapRun(const std::uint8_t* pixels, std::size_t count, int pixelBytes, std::uint8_t* indices,
+                          std::uint8_t transparentIndex, MappingTotals& totals)
+{
+    if (pixelBytes == 3)
+        mapBlock<3>(pixels, count, indices, transparentIndex, totals);
+    else
+        mapBlock<4>(pixels, count, indices, transparentIndex, totals);
 }

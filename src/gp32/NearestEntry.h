@@ -10,6 +10,7 @@
 
 #include "gp32/CellCandidates.h"
 #include "gp32/ColorEncoding.h"
+#include "gp32/PixelWords.h"
 #include "picture/PixelFormat.h"
 
 // What a mapping cost: the summed squared differences over the pixels it
@@ -21,7 +22,7 @@ struct MappingTotals {
 
 class NearestEntry {
 public:
-    // Takes the memory of the tables (about 3 MiB); true when it cannot
+    // Takes the memory of the tables (about 1.8 MiB); true when it cannot
     // be had.
     [[nodiscard]] bool allocate();
 
@@ -36,8 +37,9 @@ public:
 
     std::uint8_t nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
     {
-        const std::uint32_t state = states_[static_cast<std::size_t>(cellOf(red, green, blue))];
-        const int position = state < searched ? tables_[state + colorInCell(red, green, blue)] : search(red, green, blue);
+        const std::uint32_t word = std::uint32_t{blue} | std::uint32_t{green} << 8 | std::uint32_t{red} << 16;
+        const std::uint32_t state = states_[cellOfWord(word)];
+        const int position = state < searched ? lookUp(tables_.get(), lists_.get(), state, placeInCell(word)) : search(word);
         return static_cast<std::uint8_t>(first_ + position);
     }
 
@@ -46,37 +48,51 @@ public:
 
     // Gives each of the `count` pixels its nearest entry in `indices`, or
     // `transparentIndex` when its alpha is 128 or less, and adds the mapped
-    // pixels and their squared differences to `totals`.
+    // pixels and their squared differences to `totals`. `pixels` holds
+    // pixels of `pixelBytes` bytes, 3 or 4 (see PixelWords.h).
+    void mapRun(const std::uint8_t* pixels, std::size_t count, int pixelBytes, std::uint8_t* indices,
+                std::uint8_t transparentIndex, MappingTotals& totals);
     void mapRun(const PixelColor* pixels, std::size_t count, std::uint8_t* indices, std::uint8_t transparentIndex,
-                MappingTotals& totals);
+                MappingTotals& totals)
+    {
+        mapRun(reinterpret_cast<const std::uint8_t*>(pixels), count, 4, indices, transparentIndex, totals);
+    }
 
 private:
-    // A cell's state is where its table starts: the position of the
-    // nearest entry for each of its 512 colours. A cell that one entry wins
-    // whole shares the table of that entry, all of one position; one that
-    // several entries share has its own once it is met often enough, and
-    // until then a state from `searched` on: its list of candidates (start
+    // A cell's state tells where to find the nearest entry of each of its
+    // 512 colours: a table of one nibble a colour, the place of the entry in
+    // a list of at most 16 positions. A cell that one entry wins whole has
+    // table 0, all zeros, and a list of that entry alone; one that several
+    // entries share has its own table once it is met often enough. The state
+    // is then the list's start << 16 | the table's number. Until then the
+    // state is from `searched` on: the list of the cell's candidates (start
     // in the arena << 9 | count), or `unknown` before it is first met.
     static constexpr std::uint32_t searched = std::uint32_t{1} << 31;
     static constexpr std::uint32_t unknown = 0xFFFFFFFFu;
-    static constexpr std::size_t tableBytes = 512;
-    static constexpr int sharedTables = CellCandidates::mostEntries;
-    static constexpr int mostTables = sharedTables + 4096;
+    static constexpr std::size_t tableBytes = 256;
+    static constexpr int mostTables = 1 + 6144;
+    static constexpr int mostTabled = 16;  // candidates a table can tell apart
+    static constexpr std::size_t listBytes = std::size_t{1} << 15;
     static constexpr std::size_t arenaBytes = std::size_t{1} << 19;
     // Met this often, a cell of several candidates gets a table of its own.
     static constexpr std::uint8_t busy = 24;
 
-    static std::uint32_t colorInCell(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+    static int lookUp(const std::uint8_t* tables, const std::uint8_t* lists, std::uint32_t state, std::uint32_t place)
     {
-        return (red & 7u) << 6 | (green & 7u) << 3 | (blue & 7u);
+        const std::uint8_t pair = tables[(state & 0xFFFFu) * tableBytes + (place >> 1)];
+        return lists[(state >> 16) + ((pair >> ((place & 1u) << 2)) & 15u)];
     }
-    int search(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    int search(std::uint32_t word);
+    template <int pixelBytes>
+    void mapBlock(const std::uint8_t* pixels, std::size_t count, std::uint8_t* indices, std::uint8_t transparentIndex,
+                  MappingTotals& totals);
     std::uint32_t settle(int cell);
     int nearestOf(const std::uint8_t* list, int count, std::int32_t red, std::int32_t green, std::int32_t blue) const;
     void fillTable(int cell, const std::uint8_t* list, int count, std::uint8_t* table) const;
 
     CellCandidates candidates_;
     EntryColor colors_[CellCandidates::mostEntries];
+    std::uint32_t words_[CellCandidates::mostEntries] = {};  // the same as pixel words, alpha 0
     int first_ = 0;
     int count_ = 1;
     std::unique_ptr<std::uint32_t[]> states_;
@@ -85,4 +101,8 @@ private:
     std::size_t arenaUsed_ = 0;
     std::unique_ptr<std::uint8_t[]> tables_;
     int tablesUsed_ = 0;
+    // Every position first (the lists of single cells), then the lists of
+    // the tables.
+    std::unique_ptr<std::uint8_t[]> lists_;
+    std::size_t listsUsed_ = 0;
 };
