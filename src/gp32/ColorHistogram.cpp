@@ -19,19 +19,25 @@ bool ColorHistogram::allocate()
 template <int pixelBytes>
 void ColorHistogram::countRun(const std::uint8_t* pixels, std::size_t count)
 {
+    constexpr std::size_t blockPixels = 256;
+    std::uint32_t words[blockPixels];
     std::uint64_t* const pending = pending_.get();
     std::uint64_t opaque = 0;
     bool transparent = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t word = pixelWord<pixelBytes>(pixels + pixelBytes * i);
-        if (!opaqueWord(word)) {
-            transparent = true;
-            continue;
+    for (std::size_t done = 0; done < count; done += blockPixels) {
+        const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
+        pixelWords<pixelBytes>(pixels + pixelBytes * done, n, words);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t word = words[i];
+            if (!opaqueWord(word)) {
+                transparent = true;
+                continue;
+            }
+            std::uint64_t* const at = pending + 2 * cellOfWord(word);
+            at[0] += std::uint64_t{1} << 32 | (word >> 16 & 255u);
+            at[1] += std::uint64_t{word >> 8 & 255u} << 32 | (word & 255u);
+            ++opaque;
         }
-        std::uint64_t* const at = pending + 2 * cellOfWord(word);
-        at[0] += std::uint64_t{1} << 32 | (word >> 16 & 255u);
-        at[1] += std::uint64_t{word >> 8 & 255u} << 32 | (word & 255u);
-        ++opaque;
     }
     pendingPixels_ += count;
     totalWeight_ += opaque;

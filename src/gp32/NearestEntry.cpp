@@ -38,7 +38,8 @@ bool NearestEntry::allocate()
     lists_.reset(new (std::nothrow) std::uint8_t[listBytes]);
     if (!states_ || !meetings_ || !arena_ || !tables_ || !lists_ || candidates_.allocate())
         return true;
-    std::fill(tables_.get(), tables_.get() + tableBytes, std::uint8_t{0});
+    for (int position = 0; position < 256; ++position)
+        std::fill(tables_.get() + position * tableBytes, tables_.get() + (position + 1) * tableBytes, std::uint8_t(position));
     for (int position = 0; position < CellCandidates::mostEntries; ++position)
         lists_[position] = static_cast<std::uint8_t>(position);
     // The arena starts with every position: the list of a cell that finds
@@ -60,7 +61,7 @@ void NearestEntry::reset(const Gp32Color* palette, int first, int count)
     candidates_.reset(colors_, count_);
     std::fill(states_.get(), states_.get() + colorCellCount, unknown);
     arenaUsed_ = CellCandidates::mostEntries;
-    tablesUsed_ = 1;
+    tablesUsed_ = 256;
     listsUsed_ = CellCandidates::mostEntries;
 }
 
@@ -109,7 +110,7 @@ std::uint32_t NearestEntry::settle(int cell)
 
     std::uint32_t state;
     if (count == 1) {
-        state = static_cast<std::uint32_t>(kept[0]) << 16;
+        state = static_cast<std::uint32_t>(kept[0] * tableBytes);
     } else if (arenaBytes - arenaUsed_ >= static_cast<std::size_t>(count)) {
         std::copy(kept, kept + count, arena_.get() + arenaUsed_);
         state = searched | static_cast<std::uint32_t>(arenaUsed_ << 9 | static_cast<std::size_t>(count));
@@ -139,18 +140,39 @@ int NearestEntry::nearestOf(const std::uint8_t* list, int count, std::int32_t re
 
 void NearestEntry::fillTable(int cell, const std::uint8_t* list, int count, std::uint8_t* table) const
 {
-    const std::int32_t red = (cell >> 10) * 8, green = ((cell >> 5) & 31) * 8, blue = (cell & 31) * 8;
-    std::uint8_t places[tableBytes * 2];
-    std::uint8_t* place = places;
-    for (std::int32_t r = 0; r < 8; ++r)
-        for (std::int32_t g = 0; g < 8; ++g)
-            for (std::int32_t b = 0; b < 8; ++b) {
-                // The place in the list, not the position itself.
-                const int position = nearestOf(list, count, red + r, green + g, blue + b);
-                *place++ = static_cast<std::uint8_t>(std::find(list, list + count, position) - list);
+    // The squared distance to a candidate is the sum of one term a channel,
+    // each taking 8 values across the cell: 24 terms a candidate, then
+    // additions only.
+    const std::int32_t low[3] = {(cell >> 10) * 8, ((cell >> 5) & 31) * 8, (cell & 31) * 8};
+    std::int32_t best[512];
+    std::uint8_t places[512];
+    for (int k = 0; k < count; ++k) {
+        const EntryColor& entry = colors_[list[k]];
+        const std::int32_t value[3] = {entry.red, entry.green, entry.blue};
+        std::int32_t terms[3][8];
+        for (int axis = 0; axis < 3; ++axis)
+            for (int step = 0; step < 8; ++step) {
+                const std::int32_t d = low[axis] + step - value[axis];
+                terms[axis][step] = d * d;
             }
+        for (int r = 0; r < 8; ++r)
+            for (int g = 0; g < 8; ++g) {
+                std::int32_t* const row = best + (r * 8 + g) * 8;
+                std::uint8_t* const rowPlaces = places + (r * 8 + g) * 8;
+                const std::int32_t base = terms[0][r] + terms[1][g];
+                for (int b = 0; b < 8; ++b) {
+                    const std::int32_t distance = base + terms[2][b];
+                    // Strictly nearer only: a tie stays with the earlier,
+                    // lower position.
+                    if (k == 0 || distance < row[b]) {
+                        row[b] = distance;
+                        rowPlaces[b] = static_cast<std::uint8_t>(k);
+                    }
+                }
+            }
+    }
     for (std::size_t i = 0; i < tableBytes; ++i)
-        table[i] = static_cast<std::uint8_t>(places[2 * i] | places[2 * i + 1] << 4);
+        table[i] = list[places[i]];
 }
 
 int NearestEntry::search(std::uint32_t word)
@@ -173,7 +195,7 @@ int NearestEntry::search(std::uint32_t word)
         std::uint8_t* const table = tables_.get() + static_cast<std::size_t>(tablesUsed_) * tableBytes;
         fillTable(cell, list, count, table);
         std::copy(list, list + count, lists_.get() + listsUsed_);
-        state = static_cast<std::uint32_t>(listsUsed_ << 16) | static_cast<std::uint32_t>(tablesUsed_);
+        state = static_cast<std::uint32_t>(tablesUsed_ * tableBytes);
         states_[static_cast<std::size_t>(cell)] = state;
         listsUsed_ += static_cast<std::size_t>(count);
         ++tablesUsed_;
@@ -186,25 +208,29 @@ template <int pixelBytes>
 void NearestEntry::mapBlock(const std::uint8_t* pixels, std::size_t count, std::uint8_t* indices,
                             std::uint8_t transparentIndex, MappingTotals& totals)
 {
-    // Three loops over a block small enough for the first-level cache, so
-    // that the first and last are simple enough for the compiler to
-    // vectorise; only the middle one looks things up. Locals, not members:
-    // the byte stores may alias anything, and the compiler would otherwise
-    // reload every member after each of them.
+    // Three loops over a block small enough for the first-level cache: the
+    // first and last are simple enough for the compiler to vectorise, and
+    // only the middle one looks things up. Locals, not members: the byte
+    // stores may alias anything, and the compiler would otherwise reload
+    // every member after each of them.
     constexpr std::size_t blockPixels = 256;
     std::uint32_t words[blockPixels];
+    std::uint32_t cells[blockPixels];
+    std::uint32_t places[blockPixels];
     std::uint32_t shown[blockPixels];
     const std::uint32_t* const states = states_.get();
     const std::uint8_t* const tables = tables_.get();
-    const std::uint8_t* const lists = lists_.get();
     const std::uint32_t* const entryWords = words_;
     const int first = first_;
     for (std::size_t done = 0; done < count; done += blockPixels) {
         const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
         const std::uint8_t* const block = pixels + pixelBytes * done;
         std::uint8_t* const out = indices + done;
-        for (std::size_t i = 0; i < n; ++i)
-            words[i] = pixelWord<pixelBytes>(block + pixelBytes * i);
+        pixelWords<pixelBytes>(block, n, words);
+        for (std::size_t i = 0; i < n; ++i) {
+            cells[i] = cellOfWord(words[i]);
+            places[i] = placeInCell(words[i]);
+        }
         std::uint64_t mapped = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t word = words[i];
@@ -214,8 +240,8 @@ void NearestEntry::mapBlock(const std::uint8_t* pixels, std::size_t count, std::
                 continue;
             }
             ++mapped;
-            const std::uint32_t state = states[cellOfWord(word)];
-            const int position = state < searched ? lookUp(tables, lists, state, placeInCell(word)) : search(word);
+            const std::uint32_t state = states[cells[i]];
+            const int position = state < searched ? tables[state + places[i]] : search(word);
             out[i] = static_cast<std::uint8_t>(first + position);
             shown[i] = entryWords[position];
         }

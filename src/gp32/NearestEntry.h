@@ -69,18 +69,17 @@ private:
     // in the arena << 9 | count), or `unknown` before it is first met.
     static constexpr std::uint32_t searched = std::uint32_t{1} << 31;
     static constexpr std::uint32_t unknown = 0xFFFFFFFFu;
-    static constexpr std::size_t tableBytes = 256;
-    static constexpr int mostTables = 1 + 6144;
+    static constexpr std::size_t tableBytes = 512;
+    static constexpr int mostTables = 256 + 4096;
     static constexpr int mostTabled = 16;  // candidates a table can tell apart
     static constexpr std::size_t listBytes = std::size_t{1} << 15;
     static constexpr std::size_t arenaBytes = std::size_t{1} << 19;
     // Met this often, a cell of several candidates gets a table of its own.
     static constexpr std::uint8_t busy = 24;
 
-    static int lookUp(const std::uint8_t* tables, const std::uint8_t* lists, std::uint32_t state, std::uint32_t place)
+    static int lookUp(const std::uint8_t* tables, const std::uint8_t*, std::uint32_t state, std::uint32_t place)
     {
-        const std::uint8_t pair = tables[(state & 0xFFFFu) * tableBytes + (place >> 1)];
-        return lists[(state >> 16) + ((pair >> ((place & 1u) << 2)) & 15u)];
+        return tables[state + place];
     }
     int search(std::uint32_t word);
     template <int pixelBytes>
