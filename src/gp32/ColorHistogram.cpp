@@ -9,7 +9,7 @@
 bool ColorHistogram::allocate()
 {
     cells_.reset(new (std::nothrow) ColorCell[colorCellCount]);
-    pending_.reset(new (std::nothrow) std::uint64_t[2 * colorCellCount]());
+    pending_.reset(new (std::nothrow) std::uint64_t[2 * (colorCellCount + 1)]());
     pendingPixels_ = 0;
     totalWeight_ = 0;
     sawTransparent_ = false;
@@ -19,29 +19,38 @@ bool ColorHistogram::allocate()
 template <int pixelBytes>
 void ColorHistogram::countRun(const std::uint8_t* pixels, std::size_t count)
 {
+    // A block small enough for the first-level cache at a time: the cells
+    // and the two additions of each pixel in loops simple enough for the
+    // compiler to vectorise, then the additions themselves. A transparent
+    // pixel adds nothing to the cell past the last, never read.
     constexpr std::size_t blockPixels = 256;
     std::uint32_t words[blockPixels];
+    std::uint32_t cells[blockPixels];
+    std::uint64_t weightRed[blockPixels];
+    std::uint64_t greenBlue[blockPixels];
     std::uint64_t* const pending = pending_.get();
     std::uint64_t opaque = 0;
-    bool transparent = false;
     for (std::size_t done = 0; done < count; done += blockPixels) {
         const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
         pixelWords<pixelBytes>(pixels + pixelBytes * done, n, words);
+        std::uint32_t seen = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t word = words[i];
-            if (!opaqueWord(word)) {
-                transparent = true;
-                continue;
-            }
-            std::uint64_t* const at = pending + 2 * cellOfWord(word);
-            at[0] += std::uint64_t{1} << 32 | (word >> 16 & 255u);
-            at[1] += std::uint64_t{word >> 8 & 255u} << 32 | (word & 255u);
-            ++opaque;
+            const bool counted = pixelBytes == 3 || opaqueWord(word);
+            cells[i] = counted ? 2 * cellOfWord(word) : 2 * colorCellCount;
+            weightRed[i] = std::uint64_t{1} << 32 | (word >> 16 & 255u);
+            greenBlue[i] = std::uint64_t{word >> 8 & 255u} << 32 | (word & 255u);
+            seen += counted ? 1u : 0u;
         }
+        for (std::size_t i = 0; i < n; ++i) {
+            pending[cells[i]] += weightRed[i];
+            pending[cells[i] + 1] += greenBlue[i];
+        }
+        opaque += seen;
     }
     pendingPixels_ += count;
     totalWeight_ += opaque;
-    sawTransparent_ = sawTransparent_ || transparent;
+    sawTransparent_ = sawTransparent_ || opaque != count;
 }
 
 bool ColorHistogram::add(const std::uint8_t* pixels, std::size_t count, int pixelBytes)

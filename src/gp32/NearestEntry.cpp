@@ -4,6 +4,7 @@
 #include "gp32/NearestEntry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "gp32/PixelWords.h"
@@ -31,7 +32,7 @@ bool outdoes(const EntryColor& other, bool otherFirst, const EntryColor& entry, 
 
 bool NearestEntry::allocate()
 {
-    states_.reset(new (std::nothrow) std::uint32_t[colorCellCount]);
+    states_.reset(new (std::nothrow) std::uint32_t[colorCellCount + 1]);
     meetings_.reset(new (std::nothrow) std::uint8_t[colorCellCount]);
     arena_.reset(new (std::nothrow) std::uint8_t[arenaBytes]);
     tables_.reset(new (std::nothrow) std::uint8_t[mostTables * tableBytes]);
@@ -60,6 +61,7 @@ void NearestEntry::reset(const Gp32Color* palette, int first, int count)
     }
     candidates_.reset(colors_, count_);
     std::fill(states_.get(), states_.get() + colorCellCount, unknown);
+    states_[colorCellCount] = 0;  // the table of position 0, for transparent pixels
     arenaUsed_ = CellCandidates::mostEntries;
     tablesUsed_ = 256;
     listsUsed_ = CellCandidates::mostEntries;
@@ -208,52 +210,59 @@ template <int pixelBytes>
 void NearestEntry::mapBlock(const std::uint8_t* pixels, std::size_t count, std::uint8_t* indices,
                             std::uint8_t transparentIndex, MappingTotals& totals)
 {
-    // Three loops over a block small enough for the first-level cache: the
-    // first and last are simple enough for the compiler to vectorise, and
-    // only the middle one looks things up. Locals, not members: the byte
-    // stores may alias anything, and the compiler would otherwise reload
-    // every member after each of them.
+    // A block small enough for the first-level cache at a time, in loops
+    // simple enough for the compiler to vectorise all but the one that looks
+    // things up. Locals, not members: the byte stores may alias anything,
+    // and the compiler would otherwise reload every member after each of
+    // them.
     constexpr std::size_t blockPixels = 256;
     std::uint32_t words[blockPixels];
     std::uint32_t cells[blockPixels];
     std::uint32_t places[blockPixels];
+    std::uint8_t positions[blockPixels];
     std::uint32_t shown[blockPixels];
     const std::uint32_t* const states = states_.get();
     const std::uint8_t* const tables = tables_.get();
     const std::uint32_t* const entryWords = words_;
-    const int first = first_;
+    const std::uint8_t first = static_cast<std::uint8_t>(first_);
+    // 3-byte pixels are all opaque.
+    auto opaque = [&words](std::size_t i) { return pixelBytes == 3 || opaqueWord(words[i]); };
     for (std::size_t done = 0; done < count; done += blockPixels) {
         const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
-        const std::uint8_t* const block = pixels + pixelBytes * done;
         std::uint8_t* const out = indices + done;
-        pixelWords<pixelBytes>(block, n, words);
+        pixelWords<pixelBytes>(pixels + pixelBytes * done, n, words);
+        // A transparent pixel looks up the cell past the last, whose state
+        // always gives position 0, and its output is replaced below.
         for (std::size_t i = 0; i < n; ++i) {
-            cells[i] = cellOfWord(words[i]);
+            cells[i] = opaque(i) ? cellOfWord(words[i]) : colorCellCount;
             places[i] = placeInCell(words[i]);
         }
-        std::uint64_t mapped = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t word = words[i];
-            if (!opaqueWord(word)) {
-                out[i] = transparentIndex;
-                shown[i] = word & 0xFFFFFFu;  // no difference counted
-                continue;
-            }
-            ++mapped;
             const std::uint32_t state = states[cells[i]];
-            const int position = state < searched ? tables[state + places[i]] : search(word);
-            out[i] = static_cast<std::uint8_t>(first + position);
-            shown[i] = entryWords[position];
+            positions[i] = static_cast<std::uint8_t>(state < searched ? tables[state + places[i]] : search(words[i]));
         }
-        // At most 256 x 195075: no wrap in 32 bits.
-        std::uint32_t error = 0;
+        std::uint32_t mapped = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const std::int32_t blue = static_cast<std::int32_t>(words[i] & 255u) - static_cast<std::int32_t>(shown[i] & 255u);
-            const std::int32_t green =
-                static_cast<std::int32_t>(words[i] >> 8 & 255u) - static_cast<std::int32_t>(shown[i] >> 8 & 255u);
-            const std::int32_t red =
-                static_cast<std::int32_t>(words[i] >> 16 & 255u) - static_cast<std::int32_t>(shown[i] >> 16 & 255u);
-            error += static_cast<std::uint32_t>(blue * blue + green * green + red * red);
+            const bool seen = opaque(i);
+            out[i] = seen ? static_cast<std::uint8_t>(first + positions[i]) : transparentIndex;
+            // A transparent pixel shows itself: no difference counted.
+            shown[i] = seen ? entryWords[positions[i]] : words[i] & 0xFFFFFFu;
+            mapped += seen ? 1u : 0u;
+        }
+        // The squared differences as a sum over bytes, which the compiler
+        // turns into multiply-adds of 16-bit lanes. At most 256 x 195075: no
+        // wrap in 32 bits.
+        std::uint8_t wanted[4 * blockPixels];
+        std::uint8_t got[4 * blockPixels];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t masked = words[i] & 0xFFFFFFu;
+            std::memcpy(wanted + 4 * i, &masked, 4);
+            std::memcpy(got + 4 * i, &shown[i], 4);
+        }
+        std::uint32_t error = 0;
+        for (std::size_t k = 0; k < 4 * n; ++k) {
+            const std::int32_t d = std::int32_t{wanted[k]} - std::int32_t{got[k]};
+            error += static_cast<std::uint32_t>(d * d);
         }
         totals.squaredError += error;
         totals.pixels += mapped;

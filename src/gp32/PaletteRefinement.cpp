@@ -1,5 +1,4 @@
-// Rounds of k-means over the occupied colour cells, each round's nearest
-// entries found through the cells' candidate lists.
+// Rounds of k-means over the occupied colour cells.
 #include "gp32/PaletteRefinement.h"
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 
 namespace {
 
+constexpr int mostEntries = 256;
+
 struct Cluster {
     std::uint64_t weight = 0, red = 0, green = 0, blue = 0;
 };
@@ -20,19 +21,20 @@ EntryColor widened(const Levels& levels)
     return EntryColor{widenChannel5(levels.red), widenChannel5(levels.green), widenChannel5(levels.blue)};
 }
 
+std::int64_t squaresOf(const EntryColor& entry)
+{
+    return std::int64_t{entry.red} * entry.red + std::int64_t{entry.green} * entry.green +
+           std::int64_t{entry.blue} * entry.blue;
+}
+
 // W |entry|² - 2 sum . entry: the cell's summed squared distance to the
-// entry, less a part the same for every entry.
+// entry, less a part the same for every entry. Exact in 64 bits: W is below
+// 2^40 and each term below 2^58.
 std::int64_t costOf(const ColorCell& cell, const EntryColor& entry, std::int64_t entrySquares)
 {
     return static_cast<std::int64_t>(cell.weight) * entrySquares -
            2 * (static_cast<std::int64_t>(cell.red) * entry.red + static_cast<std::int64_t>(cell.green) * entry.green +
                 static_cast<std::int64_t>(cell.blue) * entry.blue);
-}
-
-std::int64_t squaresOf(const EntryColor& entry)
-{
-    return std::int64_t{entry.red} * entry.red + std::int64_t{entry.green} * entry.green +
-           std::int64_t{entry.blue} * entry.blue;
 }
 
 Levels meanOf(std::uint64_t red, std::uint64_t green, std::uint64_t blue, std::uint64_t weight)
@@ -42,56 +44,111 @@ Levels meanOf(std::uint64_t red, std::uint64_t green, std::uint64_t blue, std::u
                   static_cast<std::uint8_t>(nearestLevel5ToMean(blue, weight))};
 }
 
-int cellOf(const Levels& levels) { return levels.red << 10 | levels.green << 5 | levels.blue; }
+int cellOfLevels(const Levels& levels) { return levels.red << 10 | levels.green << 5 | levels.blue; }
 
 bool sameLevels(const Levels& a, const Levels& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
+
+// The entry nearest a cell's mean, the lowest where two are equally near:
+// the entries in order of green, searched outwards from the mean's green
+// until the difference in green alone is farther than the nearest found.
+// The costs that decide are integers; the doubles only say where to stop,
+// with a margin far above their rounding, so they never change the answer.
+class NearestToMean {
+public:
+    void reset(const EntryColor* colors, const std::int64_t* squares, int count)
+    {
+        colors_ = colors;
+        squares_ = squares;
+        count_ = count;
+        for (int e = 0; e < count; ++e)
+            order_[e] = static_cast<std::uint8_t>(e);
+        std::sort(order_, order_ + count, [colors](std::uint8_t a, std::uint8_t b) {
+            return colors[a].green != colors[b].green ? colors[a].green < colors[b].green : a < b;
+        });
+        for (int k = 0; k < count; ++k)
+            greens_[k] = colors[order_[k]].green;
+    }
+
+    // `guess` is tried first: the entry of the last round, most often the answer.
+    int find(const ColorCell& cell, int guess) const
+    {
+        const double weight = static_cast<double>(cell.weight);
+        const double red = static_cast<double>(cell.red) / weight, green = static_cast<double>(cell.green) / weight,
+                     blue = static_cast<double>(cell.blue) / weight;
+        const double meanSquares = red * red + green * green + blue * blue;
+        int best = guess;
+        std::int64_t bestCost = costOf(cell, colors_[best], squares_[best]);
+        double reach = static_cast<double>(bestCost) / weight + meanSquares + margin;
+        auto consider = [&](int e) {
+            const std::int64_t cost = costOf(cell, colors_[e], squares_[e]);
+            if (cost < bestCost || (cost == bestCost && e < best)) {
+                best = e;
+                bestCost = cost;
+                reach = static_cast<double>(bestCost) / weight + meanSquares + margin;
+            }
+        };
+        int above = static_cast<int>(std::lower_bound(greens_, greens_ + count_, green) - greens_);
+        int below = above - 1;
+        for (bool up = true, down = true; up || down;) {
+            if (up) {
+                const double gap = greens_[above < count_ ? above : 0] - green;
+                up = above < count_ && gap * gap <= reach;
+                if (up)
+                    consider(order_[above++]);
+            }
+            if (down) {
+                const double gap = green - greens_[below >= 0 ? below : 0];
+                down = below >= 0 && gap * gap <= reach;
+                if (down)
+                    consider(order_[below--]);
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr double margin = 1.0;
+
+    const EntryColor* colors_ = nullptr;
+    const std::int64_t* squares_ = nullptr;
+    int count_ = 0;
+    std::uint8_t order_[mostEntries] = {};
+    double greens_[mostEntries] = {};
+};
 
 }  // namespace
 
 bool refinePalette(const ColorHistogram& histogram, Levels* entries, int count, int rounds, std::uint64_t* weights)
 {
-    if (count < 1 || count > CellCandidates::mostEntries)
+    if (count < 1 || count > mostEntries)
         return false;
-    CellCandidates candidates;
     std::unique_ptr<std::uint16_t[]> occupied(new (std::nothrow) std::uint16_t[colorCellCount]);
-    std::unique_ptr<std::uint8_t[]> nearest(new (std::nothrow) std::uint8_t[colorCellCount]);
-    std::unique_ptr<bool[]> takenColors(new (std::nothrow) bool[colorCellCount]);
-    if (!occupied || !nearest || !takenColors || candidates.allocate())
+    std::unique_ptr<std::uint8_t[]> nearest(new (std::nothrow) std::uint8_t[colorCellCount]());
+    std::unique_ptr<bool[]> taken(new (std::nothrow) bool[colorCellCount]);
+    std::unique_ptr<NearestToMean> search(new (std::nothrow) NearestToMean);
+    if (!occupied || !nearest || !taken || !search)
         return true;
-    std::fill(nearest.get(), nearest.get() + colorCellCount, std::uint8_t{0});
     int cells = 0;
     for (int cell = 0; cell < colorCellCount; ++cell)
         if (histogram.cell(cell).weight > 0)
             occupied[static_cast<std::size_t>(cells++)] = static_cast<std::uint16_t>(cell);
 
-    EntryColor colors[CellCandidates::mostEntries];
-    std::int64_t squares[CellCandidates::mostEntries];
-    Cluster clusters[CellCandidates::mostEntries];
-    std::uint8_t list[CellCandidates::mostEntries];
+    EntryColor colors[mostEntries];
+    std::int64_t squares[mostEntries];
+    Cluster clusters[mostEntries];
     for (int round = 0; round < rounds; ++round) {
         for (int e = 0; e < count; ++e) {
             colors[e] = widened(entries[e]);
             squares[e] = squaresOf(colors[e]);
             clusters[e] = Cluster{};
         }
-        candidates.reset(colors, count);
+        search->reset(colors, squares, count);
         bool changed = round == 0;
         for (int i = 0; i < cells; ++i) {
-            const int cell = occupied[static_cast<std::size_t>(i)];
-            const ColorCell& stats = histogram.cell(cell);
-            const int listed = candidates.listFor(cell, list);
-            int best = list[0];
-            std::int64_t bestCost = costOf(stats, colors[best], squares[best]);
-            for (int k = 1; k < listed; ++k) {
-                const int e = list[k];
-                const std::int64_t cost = costOf(stats, colors[e], squares[e]);
-                if (cost < bestCost) {
-                    bestCost = cost;
-                    best = e;
-                }
-            }
-            if (nearest[static_cast<std::size_t>(i)] != best)
-                changed = true;
+            const ColorCell& stats = histogram.cell(occupied[static_cast<std::size_t>(i)]);
+            const int guess = nearest[static_cast<std::size_t>(i)] < count ? nearest[static_cast<std::size_t>(i)] : 0;
+            const int best = search->find(stats, guess);
+            changed = changed || best != nearest[static_cast<std::size_t>(i)];
             nearest[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(best);
             Cluster& cluster = clusters[best];
             cluster.weight += stats.weight;
@@ -116,14 +173,13 @@ bool refinePalette(const ColorHistogram& histogram, Levels* entries, int count, 
         // An entry left without cells (a duplicate loses every tie to the
         // first) goes to the mean of the cell that would gain most from an
         // entry of its own, one cell each, never onto another entry.
-        std::unique_ptr<bool[]>& taken = takenColors;
         bool anyEmpty = false;
         for (int e = 0; e < count; ++e)
             anyEmpty = anyEmpty || clusters[e].weight == 0;
         if (anyEmpty) {
             std::fill(taken.get(), taken.get() + colorCellCount, false);
             for (int e = 0; e < count; ++e)
-                taken[static_cast<std::size_t>(cellOf(entries[e]))] = true;
+                taken[static_cast<std::size_t>(cellOfLevels(entries[e]))] = true;
         }
         for (int e = 0; e < count && anyEmpty; ++e) {
             if (clusters[e].weight != 0)
@@ -135,7 +191,7 @@ bool refinePalette(const ColorHistogram& histogram, Levels* entries, int count, 
                 const ColorCell& stats = histogram.cell(occupied[static_cast<std::size_t>(i)]);
                 const int owner = nearest[static_cast<std::size_t>(i)];
                 const Levels mean = meanOf(stats.red, stats.green, stats.blue, stats.weight);
-                if (taken[static_cast<std::size_t>(cellOf(mean))])
+                if (taken[static_cast<std::size_t>(cellOfLevels(mean))])
                     continue;
                 const EntryColor at = widened(mean);
                 const std::int64_t gain =
@@ -149,7 +205,7 @@ bool refinePalette(const ColorHistogram& histogram, Levels* entries, int count, 
             if (mostAt < 0)
                 break;
             entries[e] = mostMean;
-            taken[static_cast<std::size_t>(cellOf(mostMean))] = true;
+            taken[static_cast<std::size_t>(cellOfLevels(mostMean))] = true;
             moved = true;
         }
         if (!moved)

@@ -13,6 +13,6 @@
 // distances sum least, so each round lowers that sum, or leaves it. An entry
 // left without cells moves to the cell farthest from its entry. `weights`
 // gets how much of the histogram's weight each entry holds after the last
-// round. All in integers. True when the memory (about 1.5 MiB) cannot be had.
+// round. True when the memory (about 100 KiB) cannot be had.
 [[nodiscard]] bool refinePalette(const ColorHistogram& histogram, Levels* entries, int count, int rounds,
                                  std::uint64_t* weights);
