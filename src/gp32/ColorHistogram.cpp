@@ -59,7 +59,7 @@ bool ColorHistogram::add(const std::uint8_t* pixels, std::size_t count, int pixe
         return true;
     while (count > 0) {
         if (pendingPixels_ == mostPending)
-            empty();
+            settlePending();
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, mostPending - pendingPixels_));
         if (pixelBytes == 3)
             countRun<3>(pixels, n);
@@ -84,7 +84,7 @@ bool ColorHistogram::add(std::uint8_t red, std::uint8_t green, std::uint8_t blue
     return false;
 }
 
-void ColorHistogram::empty() const
+void ColorHistogram::settlePending() const
 {
     if (pendingPixels_ == 0)
         return;
@@ -105,6 +105,6 @@ void ColorHistogram::empty() const
 
 const ColorCell* ColorHistogram::cells() const
 {
-    empty();
+    settlePending();
     return cells_.get();
 }

@@ -51,6 +51,8 @@ public:
 
     bool sawTransparent() const { return sawTransparent_; }
     std::uint64_t totalWeight() const { return totalWeight_; }
+    // The sums of pixels still held in the 32-bit halves below are added to
+    // the cells first.
     const ColorCell& cell(int index) const { return cells()[index]; }
     const ColorCell* cells() const;
 
@@ -62,7 +64,7 @@ private:
     static constexpr std::uint64_t mostPending = std::uint64_t{1} << 24;
     template <int pixelBytes>
     void countRun(const std::uint8_t* pixels, std::size_t count);
-    void empty() const;
+    void settlePending() const;
 
     std::unique_ptr<ColorCell[]> cells_;
     std::unique_ptr<std::uint64_t[]> pending_;

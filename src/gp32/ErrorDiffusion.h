@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "gp32/CellCandidates.h"
 #include "picture/PixelFormat.h"
@@ -35,7 +36,8 @@ public:
     {
         width_ = width;
         rowIndex_ = 0;
-        if (width > (SIZE_MAX / sizeof(std::int32_t) - 2) / 6)
+        // Three errors a pixel and one pixel past each edge.
+        if (width > SIZE_MAX / (3 * sizeof(std::int32_t)) - 2)
             return true;
         const std::size_t slots = 3 * (width + 2);
         current_.reset(new (std::nothrow) std::int32_t[slots]());

@@ -1,6 +1,6 @@
 // Nearest palette entries: a cell's candidates narrowed once to those that
 // are nearest somewhere in it, then a table of answers for its 512 colours
-// when it is single or busy.
+// when one entry wins it whole or it is busy.
 #include "gp32/NearestEntry.h"
 
 #include <algorithm>
@@ -36,13 +36,11 @@ bool NearestEntry::allocate()
     meetings_.reset(new (std::nothrow) std::uint8_t[colorCellCount]);
     arena_.reset(new (std::nothrow) std::uint8_t[arenaBytes]);
     tables_.reset(new (std::nothrow) std::uint8_t[mostTables * tableBytes]);
-    lists_.reset(new (std::nothrow) std::uint8_t[listBytes]);
-    if (!states_ || !meetings_ || !arena_ || !tables_ || !lists_ || candidates_.allocate())
+    if (!states_ || !meetings_ || !arena_ || !tables_ || candidates_.allocate())
         return true;
-    for (int position = 0; position < 256; ++position)
-        std::fill(tables_.get() + position * tableBytes, tables_.get() + (position + 1) * tableBytes, std::uint8_t(position));
-    for (int position = 0; position < CellCandidates::mostEntries; ++position)
-        lists_[position] = static_cast<std::uint8_t>(position);
+    for (int position = 0; position < sharedTables; ++position)
+        std::fill(tables_.get() + position * tableBytes, tables_.get() + (position + 1) * tableBytes,
+                  static_cast<std::uint8_t>(position));
     // The arena starts with every position: the list of a cell that finds
     // it full.
     for (int i = 0; i < CellCandidates::mostEntries; ++i)
@@ -63,8 +61,7 @@ void NearestEntry::reset(const Gp32Color* palette, int first, int count)
     std::fill(states_.get(), states_.get() + colorCellCount, unknown);
     states_[colorCellCount] = 0;  // the table of position 0, for transparent pixels
     arenaUsed_ = CellCandidates::mostEntries;
-    tablesUsed_ = 256;
-    listsUsed_ = CellCandidates::mostEntries;
+    tablesUsed_ = sharedTables;
 }
 
 std::uint32_t NearestEntry::settle(int cell)
@@ -146,8 +143,8 @@ void NearestEntry::fillTable(int cell, const std::uint8_t* list, int count, std:
     // each taking 8 values across the cell: 24 terms a candidate, then
     // additions only.
     const std::int32_t low[3] = {(cell >> 10) * 8, ((cell >> 5) & 31) * 8, (cell & 31) * 8};
-    std::int32_t best[512];
-    std::uint8_t places[512];
+    std::int32_t best[tableBytes];
+    std::uint8_t places[tableBytes];
     for (int k = 0; k < count; ++k) {
         const EntryColor& entry = colors_[list[k]];
         const std::int32_t value[3] = {entry.red, entry.green, entry.blue};
@@ -179,31 +176,27 @@ void NearestEntry::fillTable(int cell, const std::uint8_t* list, int count, std:
 
 int NearestEntry::search(std::uint32_t word)
 {
-    const std::uint8_t red = static_cast<std::uint8_t>(word >> 16), green = static_cast<std::uint8_t>(word >> 8),
-                       blue = static_cast<std::uint8_t>(word);
     const int cell = static_cast<int>(cellOfWord(word));
     std::uint32_t state = states_[static_cast<std::size_t>(cell)];
     if (state == unknown)
         state = settle(cell);
     if (state < searched)
-        return lookUp(tables_.get(), lists_.get(), state, placeInCell(word));
+        return tables_[state + placeInCell(word)];
     const std::uint8_t* const list = arena_.get() + ((state & ~searched) >> 9);
     const int count = static_cast<int>(state & 511u);
     std::uint8_t& meetings = meetings_[static_cast<std::size_t>(cell)];
     if (meetings < busy)
         ++meetings;
-    if (meetings == busy && count <= mostTabled && tablesUsed_ < mostTables &&
-        listBytes - listsUsed_ >= static_cast<std::size_t>(count)) {
+    if (meetings == busy && tablesUsed_ < mostTables) {
         std::uint8_t* const table = tables_.get() + static_cast<std::size_t>(tablesUsed_) * tableBytes;
         fillTable(cell, list, count, table);
-        std::copy(list, list + count, lists_.get() + listsUsed_);
-        state = static_cast<std::uint32_t>(tablesUsed_ * tableBytes);
+        state = static_cast<std::uint32_t>(static_cast<std::size_t>(tablesUsed_) * tableBytes);
         states_[static_cast<std::size_t>(cell)] = state;
-        listsUsed_ += static_cast<std::size_t>(count);
         ++tablesUsed_;
-        return lookUp(tables_.get(), lists_.get(), state, placeInCell(word));
+        return table[placeInCell(word)];
     }
-    return nearestOf(list, count, red, green, blue);
+    return nearestOf(list, count, static_cast<std::int32_t>(word >> 16 & 255u), static_cast<std::int32_t>(word >> 8 & 255u),
+                     static_cast<std::int32_t>(word & 255u));
 }
 
 template <int pixelBytes>

@@ -22,7 +22,7 @@ struct MappingTotals {
 
 class NearestEntry {
 public:
-    // Takes the memory of the tables (about 1.8 MiB); true when it cannot
+    // Takes the memory of the tables (about 3 MiB); true when it cannot
     // be had.
     [[nodiscard]] bool allocate();
 
@@ -39,7 +39,7 @@ public:
     {
         const std::uint32_t word = std::uint32_t{blue} | std::uint32_t{green} << 8 | std::uint32_t{red} << 16;
         const std::uint32_t state = states_[cellOfWord(word)];
-        const int position = state < searched ? lookUp(tables_.get(), lists_.get(), state, placeInCell(word)) : search(word);
+        const int position = state < searched ? tables_[state + placeInCell(word)] : search(word);
         return static_cast<std::uint8_t>(first_ + position);
     }
 
@@ -59,28 +59,21 @@ public:
     }
 
 private:
-    // A cell's state tells where to find the nearest entry of each of its
-    // 512 colours: a table of one nibble a colour, the place of the entry in
-    // a list of at most 16 positions. A cell that one entry wins whole has
-    // table 0, all zeros, and a list of that entry alone; one that several
-    // entries share has its own table once it is met often enough. The state
-    // is then the list's start << 16 | the table's number. Until then the
-    // state is from `searched` on: the list of the cell's candidates (start
-    // in the arena << 9 | count), or `unknown` before it is first met.
+    // A cell's state is where its table starts: the position of the
+    // nearest entry for each of its 512 colours. A cell that one entry wins
+    // whole shares the table of that entry, all of one position; one that
+    // several entries share gets its own once it is met often enough (the
+    // cost of a table is repaid by a few dozen pixels). Until then its state
+    // is from `searched` on: its list of candidates (start in the arena << 9
+    // | count), or `unknown` before it is first met.
     static constexpr std::uint32_t searched = std::uint32_t{1} << 31;
     static constexpr std::uint32_t unknown = 0xFFFFFFFFu;
     static constexpr std::size_t tableBytes = 512;
-    static constexpr int mostTables = 256 + 4096;
-    static constexpr int mostTabled = 16;  // candidates a table can tell apart
-    static constexpr std::size_t listBytes = std::size_t{1} << 15;
+    static constexpr int sharedTables = CellCandidates::mostEntries;
+    static constexpr int mostTables = sharedTables + 4096;
     static constexpr std::size_t arenaBytes = std::size_t{1} << 19;
-    // Met this often, a cell of several candidates gets a table of its own.
     static constexpr std::uint8_t busy = 24;
 
-    static int lookUp(const std::uint8_t* tables, const std::uint8_t*, std::uint32_t state, std::uint32_t place)
-    {
-        return tables[state + place];
-    }
     int search(std::uint32_t word);
     template <int pixelBytes>
     void mapBlock(const std::uint8_t* pixels, std::size_t count, std::uint8_t* indices, std::uint8_t transparentIndex,
@@ -100,8 +93,4 @@ private:
     std::size_t arenaUsed_ = 0;
     std::unique_ptr<std::uint8_t[]> tables_;
     int tablesUsed_ = 0;
-    // Every position first (the lists of single cells), then the lists of
-    // the tables.
-    std::unique_ptr<std::uint8_t[]> lists_;
-    std::size_t listsUsed_ = 0;
 };

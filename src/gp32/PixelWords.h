@@ -13,7 +13,9 @@ template <int pixelBytes>
 inline std::uint32_t pixelWord(const std::uint8_t* pixel)
 {
     static_assert(pixelBytes == 3 || pixelBytes == 4, "3 or 4 bytes a pixel");
-    const std::uint32_t alpha = pixelBytes == 4 ? std::uint32_t{pixel[pixelBytes == 4 ? 3 : 0]} : 255u;
+    std::uint32_t alpha = 255u;
+    if constexpr (pixelBytes == 4)
+        alpha = pixel[3];
     return std::uint32_t{pixel[0]} | std::uint32_t{pixel[1]} << 8 | std::uint32_t{pixel[2]} << 16 | alpha << 24;
 }
 
@@ -25,20 +27,20 @@ template <int pixelBytes>
 inline void pixelWords(const std::uint8_t* pixels, std::size_t count, std::uint32_t* words)
 {
 #if (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) || defined(_MSC_VER)
-    if (pixelBytes == 4) {
+    if constexpr (pixelBytes == 4) {
         std::memcpy(words, pixels, 4 * count);
-        return;
+    } else {
+        // A 4-byte load reads the next pixel's first byte, not there after
+        // the last pixel: that one is read byte by byte.
+        std::size_t i = 0;
+        for (; i + 1 < count; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, pixels + 3 * i, 4);
+            words[i] = word | 0xFF000000u;
+        }
+        for (; i < count; ++i)
+            words[i] = pixelWord<pixelBytes>(pixels + 3 * i);
     }
-    // A 4-byte load reads the next pixel's first byte, not there after the
-    // last pixel: that one is read byte by byte.
-    std::size_t i = 0;
-    for (; i + 1 < count; ++i) {
-        std::uint32_t word;
-        std::memcpy(&word, pixels + 3 * i, 4);
-        words[i] = word | 0xFF000000u;
-    }
-    for (; i < count; ++i)
-        words[i] = pixelWord<pixelBytes>(pixels + 3 * i);
 #else
     for (std::size_t i = 0; i < count; ++i)
         words[i] = pixelWord<pixelBytes>(pixels + pixelBytes * i);
