@@ -10,6 +10,7 @@
 //
 // The last line is "psnr P entries E ..." for the script to read.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,8 @@ int reduce(const char* path, int colors, bool dither, const char* indexPath)
     Picture picture;
     if (picture.loadBitmap(path))
         return 1;
+    if (std::getenv("HOLD") && picture.holdAllRows())
+        return 1;
     const double loaded = secondsSince(start);
     const std::size_t width = static_cast<std::size_t>(picture.width);
     const std::size_t total = picture.pixelCount();
@@ -133,6 +136,7 @@ int reduce(const char* path, int colors, bool dither, const char* indexPath)
 
     char psnr[16];
     formatPsnr(psnrOf(totals.squaredError, totals.pixels), psnr);
+    if (std::getenv("PROBE_SSE")) std::fprintf(stderr, "sse %llu pixels %llu db %.4f\n", (unsigned long long)totals.squaredError, (unsigned long long)totals.pixels, 10 * std::log10(195075.0 * double(totals.pixels) / double(totals.squaredError)));
     std::printf("psnr %s entries %d seconds %.4f load %.4f histogram %.4f choice %.4f mapping %.4f\n", psnr,
                 chosen.entryCount, secondsSince(start), loaded, counted, chose, mapped);
     return 0;
@@ -184,6 +188,7 @@ int compare(const char* sourcePath, const char* resultPath)
     }
     char psnr[16];
     formatPsnr(psnrOf(totals.squaredError, totals.pixels), psnr);
+    if (std::getenv("PROBE_SSE")) std::fprintf(stderr, "db %.4f\n", 10 * std::log10(195075.0 * double(totals.pixels) / double(totals.squaredError)));
     std::printf("psnr %s colors %d\n", psnr, distinct);
     return 0;
 }

@@ -172,7 +172,7 @@ TEST(ReducePalette, SameColoursSamePaletteEverywhere)
     for (const Gp32Color word : first.palette)
         hash = (hash ^ word) * 1099511628211ull;
     EXPECT_EQ(first.entryCount, 16);
-    EXPECT_EQ(hash, 0x9949c8cfbc05ac73u) << std::hex << hash;
+    EXPECT_EQ(hash, 0x526171ff56af14cdu) << std::hex << hash;
 }
 
 TEST(ReduceHistogram, SumsAreExactAndTransparentPixelsLeftOut)

@@ -56,6 +56,7 @@ void NearestEntry::reset(const Gp32Color* palette, int first, int count)
         const PixelColor color = decodeGp32Color(palette[first_ + i]);
         colors_[i] = EntryColor{color.red, color.green, color.blue};
         words_[i] = std::uint32_t{color.blue} | std::uint32_t{color.green} << 8 | std::uint32_t{color.red} << 16;
+        opaqueWords_[i] = words_[i] | 0xFF000000u;
     }
     candidates_.reset(colors_, count_);
     std::fill(states_.get(), states_.get() + colorCellCount, unknown);
@@ -203,22 +204,23 @@ template <int pixelBytes>
 void NearestEntry::mapBlock(const std::uint8_t* pixels, std::size_t count, std::uint8_t* indices,
                             std::uint8_t transparentIndex, MappingTotals& totals)
 {
-    // A block small enough for the first-level cache at a time, in loops
-    // simple enough for the compiler to vectorise all but the one that looks
-    // things up. Locals, not members: the byte stores may alias anything,
+    // A block small enough for the first-level cache at a time, each step
+    // in a loop of its own: the lookups of different pixels then overlap,
+    // and the loops without lookups are simple enough for the compiler to
+    // vectorise. Locals, not members: the byte stores may alias anything,
     // and the compiler would otherwise reload every member after each of
     // them.
     constexpr std::size_t blockPixels = 256;
     std::uint32_t words[blockPixels];
     std::uint32_t cells[blockPixels];
     std::uint32_t places[blockPixels];
-    std::uint8_t positions[blockPixels];
     std::uint32_t shown[blockPixels];
     const std::uint32_t* const states = states_.get();
     const std::uint8_t* const tables = tables_.get();
-    const std::uint32_t* const entryWords = words_;
+    // 3-byte pixels are all opaque: their entries' words carry alpha 255
+    // at once, as theirs do.
+    const std::uint32_t* const entryWords = pixelBytes == 3 ? opaqueWords_ : words_;
     const std::uint8_t first = static_cast<std::uint8_t>(first_);
-    // 3-byte pixels are all opaque.
     auto opaque = [&words](std::size_t i) { return pixelBytes == 3 || opaqueWord(words[i]); };
     for (std::size_t done = 0; done < count; done += blockPixels) {
         const std::size_t n = count - done < blockPixels ? count - done : blockPixels;
@@ -232,26 +234,26 @@ void NearestEntry::mapBlock(const std::uint8_t* pixels, std::size_t count, std::
         }
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t state = states[cells[i]];
-            positions[i] = static_cast<std::uint8_t>(state < searched ? tables[state + places[i]] : search(words[i]));
+            const int position = state < searched ? tables[state + places[i]] : search(words[i]);
+            out[i] = static_cast<std::uint8_t>(first + position);
+            shown[i] = entryWords[position];
         }
-        std::uint32_t mapped = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const bool seen = opaque(i);
-            out[i] = seen ? static_cast<std::uint8_t>(first + positions[i]) : transparentIndex;
-            // A transparent pixel shows itself: no difference counted.
-            shown[i] = seen ? entryWords[positions[i]] : words[i] & 0xFFFFFFu;
-            mapped += seen ? 1u : 0u;
+        // The entry's colour with the pixel's own alpha; a transparent
+        // pixel shows itself: no difference counted.
+        std::uint32_t mapped = static_cast<std::uint32_t>(n);
+        if (pixelBytes == 4) {
+            for (std::size_t i = 0; i < n; ++i) {
+                const bool seen = opaque(i);
+                out[i] = seen ? out[i] : transparentIndex;
+                shown[i] = seen ? shown[i] | (words[i] & 0xFF000000u) : words[i];
+                mapped -= seen ? 0u : 1u;
+            }
         }
-        // The squared differences as a sum over bytes, which the compiler
-        // turns into multiply-adds of 16-bit lanes. At most 256 x 195075: no
-        // wrap in 32 bits.
-        std::uint8_t wanted[4 * blockPixels];
-        std::uint8_t got[4 * blockPixels];
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint32_t masked = words[i] & 0xFFFFFFu;
-            std::memcpy(wanted + 4 * i, &masked, 4);
-            std::memcpy(got + 4 * i, &shown[i], 4);
-        }
+        // The squared differences as a sum over the bytes of both words,
+        // which the compiler turns into multiply-adds of 16-bit lanes. At
+        // most 256 x 195075: no wrap in 32 bits.
+        const std::uint8_t* const wanted = reinterpret_cast<const std::uint8_t*>(words);
+        const std::uint8_t* const got = reinterpret_cast<const std::uint8_t*>(shown);
         std::uint32_t error = 0;
         for (std::size_t k = 0; k < 4 * n; ++k) {
             const std::int32_t d = std::int32_t{wanted[k]} - std::int32_t{got[k]};

@@ -72,7 +72,7 @@ private:
     static constexpr int sharedTables = CellCandidates::mostEntries;
     static constexpr int mostTables = sharedTables + 4096;
     static constexpr std::size_t arenaBytes = std::size_t{1} << 19;
-    static constexpr std::uint8_t busy = 24;
+    static constexpr std::uint8_t busy = 48;
 
     int search(std::uint32_t word);
     template <int pixelBytes>
@@ -84,7 +84,9 @@ private:
 
     CellCandidates candidates_;
     EntryColor colors_[CellCandidates::mostEntries];
-    std::uint32_t words_[CellCandidates::mostEntries] = {};  // the same as pixel words, alpha 0
+    // The entries as pixel words (PixelWords.h), alpha 0 and alpha 255.
+    std::uint32_t words_[CellCandidates::mostEntries] = {};
+    std::uint32_t opaqueWords_[CellCandidates::mostEntries] = {};
     int first_ = 0;
     int count_ = 1;
     std::unique_ptr<std::uint32_t[]> states_;

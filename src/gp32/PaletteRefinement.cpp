@@ -2,6 +2,8 @@
 #include "gp32/PaletteRefinement.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr int mostEntries = 256;
+constexpr int freeRounds = 10;
 
 struct Cluster {
     std::uint64_t weight = 0, red = 0, green = 0, blue = 0;
@@ -49,8 +52,9 @@ int cellOfLevels(const Levels& levels) { return levels.red << 10 | levels.green 
 bool sameLevels(const Levels& a, const Levels& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
 // The entry nearest a cell's mean, the lowest where two are equally near:
-// the entries in order of green, searched outwards from the mean's green
-// until the difference in green alone is farther than the nearest found.
+// the entries in order of the sum of their channels, searched outwards from
+// the mean's sum until that difference alone puts them farther than the
+// nearest found.
 // The costs that decide are integers; the doubles only say where to stop,
 // with a margin far above their rounding, so they never change the answer.
 class NearestToMean {
@@ -63,10 +67,12 @@ public:
         for (int e = 0; e < count; ++e)
             order_[e] = static_cast<std::uint8_t>(e);
         std::sort(order_, order_ + count, [colors](std::uint8_t a, std::uint8_t b) {
-            return colors[a].green != colors[b].green ? colors[a].green < colors[b].green : a < b;
+            const std::int32_t keyA = colors[a].red + colors[a].green + colors[a].blue;
+            const std::int32_t keyB = colors[b].red + colors[b].green + colors[b].blue;
+            return keyA != keyB ? keyA < keyB : a < b;
         });
         for (int k = 0; k < count; ++k)
-            greens_[k] = colors[order_[k]].green;
+            keys_[k] = colors[order_[k]].red + colors[order_[k]].green + colors[order_[k]].blue;
     }
 
     // `guess` is tried first: the entry of the last round, most often the answer.
@@ -87,18 +93,21 @@ public:
                 reach = static_cast<double>(bestCost) / weight + meanSquares + margin;
             }
         };
-        int above = static_cast<int>(std::lower_bound(greens_, greens_ + count_, green) - greens_);
+        // |entry - mean|² is at least (sum of the entry's channels - sum of
+        // the mean's)² / 3.
+        const double key = red + green + blue;
+        int above = static_cast<int>(std::lower_bound(keys_, keys_ + count_, key) - keys_);
         int below = above - 1;
         for (bool up = true, down = true; up || down;) {
             if (up) {
-                const double gap = greens_[above < count_ ? above : 0] - green;
-                up = above < count_ && gap * gap <= reach;
+                const double gap = keys_[above < count_ ? above : 0] - key;
+                up = above < count_ && gap * gap <= 3 * reach;
                 if (up)
                     consider(order_[above++]);
             }
             if (down) {
-                const double gap = green - greens_[below >= 0 ? below : 0];
-                down = below >= 0 && gap * gap <= reach;
+                const double gap = key - keys_[below >= 0 ? below : 0];
+                down = below >= 0 && gap * gap <= 3 * reach;
                 if (down)
                     consider(order_[below--]);
             }
@@ -113,7 +122,92 @@ private:
     const std::int64_t* squares_ = nullptr;
     int count_ = 0;
     std::uint8_t order_[mostEntries] = {};
-    double greens_[mostEntries] = {};
+    double keys_[mostEntries] = {};
+};
+
+// A centroid anywhere in the cube, not only on the levels.
+struct Centroid {
+    double red = 0, green = 0, blue = 0;
+};
+
+// The centroid nearest a cell's mean, the lowest where two are equally
+// near, found as NearestToMean finds an entry; distances in doubles, the
+// same operations in the same order on every machine (no contraction of
+// multiplications and additions in this file).
+class NearestCentroid {
+public:
+    void reset(const Centroid* centroids, int count)
+    {
+        centroids_ = centroids;
+        count_ = count;
+        for (int c = 0; c < count; ++c)
+            order_[c] = static_cast<std::uint8_t>(c);
+        for (int c = 0; c < count; ++c)
+            keyOf_[c] = keyOf(centroids[c]);
+        const double* keys = keyOf_;
+        std::sort(order_, order_ + count, [keys](std::uint8_t a, std::uint8_t b) {
+            return keys[a] != keys[b] ? keys[a] < keys[b] : a < b;
+        });
+        for (int k = 0; k < count; ++k)
+            keys_[k] = keyOf_[order_[k]];
+    }
+
+    // The nearest centroid, and the squared distances to it and to the
+    // next nearest (infinite when there is only one).
+    int find(const Centroid& mean, int guess, double& nearestDistance, double& nextDistance) const
+    {
+        int best = guess;
+        double bestDistance = distance(mean, centroids_[best]);
+        double second = std::numeric_limits<double>::infinity();
+        auto consider = [&](int c) {
+            if (c == guess && c == best)
+                return;
+            const double d = distance(mean, centroids_[c]);
+            if (d < bestDistance || (d == bestDistance && c < best)) {
+                second = bestDistance;
+                best = c;
+                bestDistance = d;
+            } else if (d < second) {
+                second = d;
+            }
+        };
+        // |a - b|² is at least (sum of a's channels - sum of b's)² / 3.
+        const double key = keyOf(mean);
+        int above = static_cast<int>(std::lower_bound(keys_, keys_ + count_, key) - keys_);
+        int below = above - 1;
+        for (bool up = true, down = true; up || down;) {
+            if (up) {
+                const double gap = keys_[above < count_ ? above : 0] - key;
+                up = above < count_ && gap * gap <= 3 * second;
+                if (up)
+                    consider(order_[above++]);
+            }
+            if (down) {
+                const double gap = key - keys_[below >= 0 ? below : 0];
+                down = below >= 0 && gap * gap <= 3 * second;
+                if (down)
+                    consider(order_[below--]);
+            }
+        }
+        nearestDistance = bestDistance;
+        nextDistance = second;
+        return best;
+    }
+
+    static double distance(const Centroid& a, const Centroid& b)
+    {
+        const double red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
+        return red * red + green * green + blue * blue;
+    }
+
+private:
+    static double keyOf(const Centroid& c) { return c.red + c.green + c.blue; }
+
+    const Centroid* centroids_ = nullptr;
+    int count_ = 0;
+    std::uint8_t order_[mostEntries] = {};
+    double keyOf_[mostEntries] = {};
+    double keys_[mostEntries] = {};
 };
 
 }  // namespace
@@ -125,17 +219,103 @@ bool refinePalette(const ColorHistogram& histogram, Levels* entries, int count, 
     std::unique_ptr<std::uint16_t[]> occupied(new (std::nothrow) std::uint16_t[colorCellCount]);
     std::unique_ptr<std::uint8_t[]> nearest(new (std::nothrow) std::uint8_t[colorCellCount]());
     std::unique_ptr<bool[]> taken(new (std::nothrow) bool[colorCellCount]);
+    std::unique_ptr<Centroid[]> means(new (std::nothrow) Centroid[colorCellCount]);
     std::unique_ptr<NearestToMean> search(new (std::nothrow) NearestToMean);
-    if (!occupied || !nearest || !taken || !search)
+    std::unique_ptr<NearestCentroid> freeSearch(new (std::nothrow) NearestCentroid);
+    if (!occupied || !nearest || !taken || !means || !search || !freeSearch)
         return true;
     int cells = 0;
-    for (int cell = 0; cell < colorCellCount; ++cell)
-        if (histogram.cell(cell).weight > 0)
-            occupied[static_cast<std::size_t>(cells++)] = static_cast<std::uint16_t>(cell);
+    for (int cell = 0; cell < colorCellCount; ++cell) {
+        const ColorCell& stats = histogram.cell(cell);
+        if (stats.weight == 0)
+            continue;
+        const double weight = static_cast<double>(stats.weight);
+        means[static_cast<std::size_t>(cells)] = Centroid{static_cast<double>(stats.red) / weight,
+                                                          static_cast<double>(stats.green) / weight,
+                                                          static_cast<double>(stats.blue) / weight};
+        occupied[static_cast<std::size_t>(cells++)] = static_cast<std::uint16_t>(cell);
+    }
+
+    // First rounds with centroids anywhere: on levels 8 apart, a centroid
+    // cannot move by a fraction of a step, and the rounds stop early, in a
+    // worse place. The levels nearest the centroids' means then start the
+    // rounds on levels.
+    Cluster clusters[mostEntries];
+    {
+        Centroid centroids[mostEntries];
+        for (int e = 0; e < count; ++e) {
+            const EntryColor at = widened(entries[e]);
+            centroids[e] = Centroid{static_cast<double>(at.red), static_cast<double>(at.green), static_cast<double>(at.blue)};
+        }
+        // Hamerly's bounds: a cell whose distance to its centroid stays
+        // below its distance to any other, however far the centroids moved,
+        // keeps its centroid without a search. Distances here, not squares.
+        std::unique_ptr<double[]> upper(new (std::nothrow) double[static_cast<std::size_t>(cells)]);
+        std::unique_ptr<double[]> lower(new (std::nothrow) double[static_cast<std::size_t>(cells)]);
+        if (!upper || !lower)
+            return true;
+        double moved[mostEntries] = {};
+        for (int round = 0; round < freeRounds; ++round) {
+            freeSearch->reset(centroids, count);
+            double most = 0, nextMost = 0;
+            int mostMoved = -1;
+            for (int e = 0; e < count; ++e) {
+                clusters[e] = Cluster{};
+                if (moved[e] > most) {
+                    nextMost = most;
+                    most = moved[e];
+                    mostMoved = e;
+                } else if (moved[e] > nextMost) {
+                    nextMost = moved[e];
+                }
+            }
+            bool changed = round == 0;
+            for (int i = 0; i < cells; ++i) {
+                const std::size_t at = static_cast<std::size_t>(i);
+                int best = nearest[at];
+                if (round > 0) {
+                    upper[at] += moved[best];
+                    lower[at] -= best == mostMoved ? nextMost : most;
+                }
+                if (round == 0 || upper[at] > lower[at]) {
+                    upper[at] = std::sqrt(NearestCentroid::distance(means[at], centroids[best]));
+                    if (round == 0 || upper[at] > lower[at]) {
+                        double nearestDistance, nextDistance;
+                        best = freeSearch->find(means[at], best, nearestDistance, nextDistance);
+                        upper[at] = std::sqrt(nearestDistance);
+                        lower[at] = std::sqrt(nextDistance);
+                    }
+                }
+                changed = changed || best != nearest[at];
+                nearest[at] = static_cast<std::uint8_t>(best);
+                const ColorCell& stats = histogram.cell(occupied[at]);
+                Cluster& cluster = clusters[best];
+                cluster.weight += stats.weight;
+                cluster.red += stats.red;
+                cluster.green += stats.green;
+                cluster.blue += stats.blue;
+            }
+            if (!changed)
+                break;
+            for (int e = 0; e < count; ++e) {
+                const Cluster& cluster = clusters[e];
+                moved[e] = 0;
+                if (cluster.weight == 0)
+                    continue;
+                const double weight = static_cast<double>(cluster.weight);
+                const Centroid next{static_cast<double>(cluster.red) / weight, static_cast<double>(cluster.green) / weight,
+                                    static_cast<double>(cluster.blue) / weight};
+                moved[e] = std::sqrt(NearestCentroid::distance(next, centroids[e]));
+                centroids[e] = next;
+            }
+        }
+        for (int e = 0; e < count; ++e)
+            if (clusters[e].weight != 0)
+                entries[e] = meanOf(clusters[e].red, clusters[e].green, clusters[e].blue, clusters[e].weight);
+    }
 
     EntryColor colors[mostEntries];
     std::int64_t squares[mostEntries];
-    Cluster clusters[mostEntries];
     for (int round = 0; round < rounds; ++round) {
         for (int e = 0; e < count; ++e) {
             colors[e] = widened(entries[e]);
