@@ -8,7 +8,8 @@
 //   reduce_probe [--colors N] [--dither] [-o INDEXES] PICTURE
 //   reduce_probe --compare SOURCE RESULT
 //
-// The last line is "psnr P entries E ..." for the script to read.
+// The last line is "psnr P decibels D ..." for the script to read: P as
+// the converter prints it, D to a thousandth.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -69,13 +70,27 @@ bool forEachRow(const Picture& picture, PixelColor* row, Each&& each)
     });
 }
 
+// The PSNR to a thousandth, for the bench to compare tools that print the
+// same tenth.
+void formatDecibels(const MappingTotals& totals, char (&text)[32])
+{
+    if (totals.squaredError == 0) {
+        std::snprintf(text, sizeof text, "inf");
+        return;
+    }
+    std::snprintf(text, sizeof text, "%.3f",
+                  10 * std::log10(195075.0 * double(totals.pixels) / double(totals.squaredError)));
+}
+
 int reduce(const char* path, int colors, bool dither, const char* indexPath)
 {
     const Clock::time_point start = Clock::now();
     Picture picture;
     if (picture.loadBitmap(path))
         return 1;
-    if (std::getenv("HOLD") && picture.holdAllRows())
+    // Two passes over the rows: a bitmap's are mapped where they lie rather
+    // than read twice.
+    if (picture.holdAllRows())
         return 1;
     const double loaded = secondsSince(start);
     const std::size_t width = static_cast<std::size_t>(picture.width);
@@ -134,11 +149,11 @@ int reduce(const char* path, int colors, bool dither, const char* indexPath)
     if (indexPath != nullptr && writeIndexStream(indexPath, indices.data(), total, false))
         return 1;
 
-    char psnr[16];
+    char psnr[16], decibels[32];
     formatPsnr(psnrOf(totals.squaredError, totals.pixels), psnr);
-    if (std::getenv("PROBE_SSE")) std::fprintf(stderr, "sse %llu pixels %llu db %.4f\n", (unsigned long long)totals.squaredError, (unsigned long long)totals.pixels, 10 * std::log10(195075.0 * double(totals.pixels) / double(totals.squaredError)));
-    std::printf("psnr %s entries %d seconds %.4f load %.4f histogram %.4f choice %.4f mapping %.4f\n", psnr,
-                chosen.entryCount, secondsSince(start), loaded, counted, chose, mapped);
+    formatDecibels(totals, decibels);
+    std::printf("psnr %s decibels %s entries %d seconds %.4f load %.4f histogram %.4f choice %.4f mapping %.4f\n", psnr,
+                decibels, chosen.entryCount, secondsSince(start), loaded, counted, chose, mapped);
     return 0;
 }
 
@@ -186,10 +201,10 @@ int compare(const char* sourcePath, const char* resultPath)
         distinct += seen[static_cast<std::size_t>(cell)] ? 0 : 1;
         seen[static_cast<std::size_t>(cell)] = true;
     }
-    char psnr[16];
+    char psnr[16], decibels[32];
     formatPsnr(psnrOf(totals.squaredError, totals.pixels), psnr);
-    if (std::getenv("PROBE_SSE")) std::fprintf(stderr, "db %.4f\n", 10 * std::log10(195075.0 * double(totals.pixels) / double(totals.squaredError)));
-    std::printf("psnr %s colors %d\n", psnr, distinct);
+    formatDecibels(totals, decibels);
+    std::printf("psnr %s decibels %s colors %d\n", psnr, decibels, distinct);
     return 0;
 }
 

@@ -142,8 +142,11 @@ if [ -n "$photos" ]; then
   fi
 fi
 
-# The PSNR the probe prints on its last line.
-psnr_of() { "$@" | tail -n 1 | awk '$1 == "psnr" { print $2 }'; }
+# The PSNR the probe prints on its last line, to a hundredth: the peers are
+# judged beyond the tenth the converter prints.
+psnr_of() {
+  "$@" | tail -n 1 | awk '$1 == "psnr" && $3 == "decibels" { if ($4 == "inf") print "inf"; else printf "%.2f\n", $4 }'
+}
 # a >= b, "inf" above any number; "-" (no figure) never fails.
 at_least() {
   awk -v a="$1" -v b="$2" 'BEGIN {
