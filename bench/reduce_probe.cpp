@@ -88,10 +88,8 @@ int reduce(const char* path, int colors, bool dither, const char* indexPath)
     Picture picture;
     if (picture.loadBitmap(path))
         return 1;
-    // Two passes over the rows: a bitmap's are mapped where they lie rather
-    // than read twice.
-    if (picture.holdAllRows())
-        return 1;
+    // A plain bitmap's rows stay in its file and are read once for each
+    // pass, a block at a time: only the index bytes are held whole.
     const double loaded = secondsSince(start);
     const std::size_t width = static_cast<std::size_t>(picture.width);
     const std::size_t total = picture.pixelCount();

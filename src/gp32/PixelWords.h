@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 // A pixel as the word blue | green << 8 | red << 16 | alpha << 24.
 template <int pixelBytes>
 inline std::uint32_t pixelWord(const std::uint8_t* pixel)
@@ -30,9 +34,22 @@ inline void pixelWords(const std::uint8_t* pixels, std::size_t count, std::uint3
     if constexpr (pixelBytes == 4) {
         std::memcpy(words, pixels, 4 * count);
     } else {
+        std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        // Four pixels from one 16-byte load, each moved down to its own
+        // 32-bit lane by whole-byte shifts of the register; the load reads
+        // 4 bytes past the fourth pixel, so the last few go the slow way.
+        const __m128i colour = _mm_set1_epi32(0x00FFFFFF), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; 3 * i + 16 <= 3 * count; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 3 * i));
+            const __m128i first = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+            const __m128i second = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+            const __m128i four = _mm_unpacklo_epi64(first, second);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(words + i), _mm_or_si128(_mm_and_si128(four, colour), opaque));
+        }
+#endif
         // A 4-byte load reads the next pixel's first byte, not there after
         // the last pixel: that one is read byte by byte.
-        std::size_t i = 0;
         for (; i + 1 < count; ++i) {
             std::uint32_t word;
             std::memcpy(&word, pixels + 3 * i, 4);
