@@ -26,10 +26,15 @@ public:
 
     bool exact(const PixelColor& pixel, std::uint8_t& index)
     {
-        index = entries_.nearest(pixel.red, pixel.green, pixel.blue);
-        const EntryColor& shown = entries_.colorOf(index);
         source_ = pixel;
         ++totals_.pixels;
+        // Only a widened GP32 colour can be an entry's: most pixels need no
+        // lookup to know they are not.
+        if (widenChannel5(pixel.red >> 3) != pixel.red || widenChannel5(pixel.green >> 3) != pixel.green ||
+            widenChannel5(pixel.blue >> 3) != pixel.blue)
+            return false;
+        index = entries_.nearest(pixel.red, pixel.green, pixel.blue);
+        const EntryColor& shown = entries_.colorOf(index);
         return shown.red == pixel.red && shown.green == pixel.green && shown.blue == pixel.blue;
     }
 
