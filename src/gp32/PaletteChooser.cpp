@@ -45,8 +45,8 @@ bool choosePalette(const ColorHistogram& histogram, int mostEntries, bool keepEn
     } else {
         Levels entries[paletteEntryCount];
         std::uint64_t weights[paletteEntryCount] = {};
-        count = splitByVariance(histogram, slots, entries);
-        if (count < 0 || refinePalette(histogram, entries, count, refinementRounds, weights))
+        if (splitByVariance(histogram, slots, entries, count) ||
+            refinePalette(histogram, entries, count, refinementRounds, weights))
             return true;
         for (int e = 0; e < count; ++e)
             ranked[e] = Ranked{entries[e], weights[e]};

@@ -1,5 +1,21 @@
 // Chooses the palette of a picture (or of several) whose colours do not fit:
 // at most N entries, each a GP32 colour, for the colours of a histogram.
+//
+// A reduction, step by step (each header says more):
+//   1. ColorHistogram: allocate(), then add() every pixel in runs, upright
+//      (ColorDecoder::forEachRun() hands a view's runs over in the layouts
+//      it takes; a keyed pixel goes in with alpha 0), or add() colours with
+//      their weights.
+//   2. choosePalette(), entry 0 kept when the histogram sawTransparent()
+//      (or a key was met).
+//   3. NearestEntry: allocate(), reset(palette, firstColor, entryCount),
+//      then mapRun() each run, upright, into its index bytes, transparent
+//      pixels taking 0; with dithering, ErrorDiffusion::row() onto a
+//      PaletteTarget a row at a time, top row first. Onto a shared palette
+//      the search starts at NearestEntry::firstOpaque(count).
+//   4. psnrOf() the totals the mapping counted, for the message.
+// The raw words and the C source are dithered by ErrorDiffusion onto a
+// Gp32WordTarget or an Rgb565Target, without a palette.
 #pragma once
 
 #include "gp32/ColorEncoding.h"

@@ -144,11 +144,12 @@ Cut bestCut(const Cumulative& sums, const Box& box)
 
 }  // namespace
 
-int splitByVariance(const ColorHistogram& histogram, int boxCount, Levels* means)
+bool splitByVariance(const ColorHistogram& histogram, int boxCount, Levels* means, int& count)
 {
+    count = 0;
     std::unique_ptr<Moments[]> table(new (std::nothrow) Moments[side * side * side]);
     if (!table)
-        return -1;
+        return true;
     Cumulative sums(table.get());
     sums.fill(histogram);
 
@@ -156,12 +157,12 @@ int splitByVariance(const ColorHistogram& histogram, int boxCount, Levels* means
     boxCount = boxCount < 1 ? 1 : boxCount > mostBoxes ? mostBoxes : boxCount;
     Box boxes[mostBoxes];
     double spreads[mostBoxes] = {};
-    int count = 1;
+    int made = 1;
     spreads[0] = spread(sums.sum(boxes[0]));
-    while (count < boxCount) {
+    while (made < boxCount) {
         // The box that spreads most and can still be cut.
         int widest = -1;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < made; ++i)
             if (spreads[i] > 0.0 && (widest < 0 || spreads[i] > spreads[widest]))
                 widest = i;
         if (widest < 0)
@@ -172,23 +173,22 @@ int splitByVariance(const ColorHistogram& histogram, int boxCount, Levels* means
             continue;
         }
         Box& lower = boxes[widest];
-        Box& upper = boxes[count];
+        Box& upper = boxes[made];
         upper = lower;
         lower.high[cut.axis] = cut.at;
         upper.low[cut.axis] = cut.at;
         spreads[widest] = lower.volume() > 1 ? spread(sums.sum(lower)) : 0.0;
-        spreads[count] = upper.volume() > 1 ? spread(sums.sum(upper)) : 0.0;
-        ++count;
+        spreads[made] = upper.volume() > 1 ? spread(sums.sum(upper)) : 0.0;
+        ++made;
     }
 
-    int filled = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < made; ++i) {
         const Moments m = sums.sum(boxes[i]);
         if (m.weight == 0)
             continue;
-        means[filled++] = Levels{static_cast<std::uint8_t>(nearestLevel5ToMean(m.red, m.weight)),
+        means[count++] = Levels{static_cast<std::uint8_t>(nearestLevel5ToMean(m.red, m.weight)),
                                  static_cast<std::uint8_t>(nearestLevel5ToMean(m.green, m.weight)),
                                  static_cast<std::uint8_t>(nearestLevel5ToMean(m.blue, m.weight))};
     }
-    return filled;
+    return false;
 }

@@ -15,10 +15,10 @@ struct Levels {
 };
 
 // Cuts the occupied cells of `histogram` into at most `boxCount` boxes (1
-// to 256) and gives, for each, the level of each channel nearest the mean
-// of its colours. Fewer when fewer boxes hold colours than asked for. The
-// halves are compared in double precision, with the same operations in the
-// same order on every machine (the file is built without contraction of
-// multiplications and additions). Returns the number of boxes, or -1 when
+// to 256) and gives in `means`, for each, the level of each channel nearest
+// the mean of its colours, and in `count` how many: fewer when fewer boxes
+// hold colours than asked for. The halves are compared in double precision,
+// with the same operations in the same order on every machine (the file is
+// built without contraction of multiplications and additions). True when
 // the memory of the tables (1.4 MiB) cannot be had.
-int splitByVariance(const ColorHistogram& histogram, int boxCount, Levels* means);
+[[nodiscard]] bool splitByVariance(const ColorHistogram& histogram, int boxCount, Levels* means, int& count);
