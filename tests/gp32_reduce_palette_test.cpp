@@ -5,17 +5,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <set>
 #include <vector>
 
+#include "gp32/ColorDecoder.h"
 #include "gp32/ColorHistogram.h"
 #include "gp32/ColorLevels.h"
 #include "gp32/NearestEntry.h"
 #include "gp32/PaletteChooser.h"
+#include "gp32/PixelColor.h"
+#include "gp32/PixelWords.h"
 #include "gp32/Psnr.h"
+#include "support/MemoryPicture.h"
 #include "support/ReferenceNearest.h"
 
 namespace {
@@ -279,5 +284,48 @@ TEST(ReducePsnr, DecibelsToATenthAndInfWhenEqual)
         if (std::abs(tenths - std::floor(tenths) - 0.5) < 1e-6)
             continue;
         ASSERT_EQ(psnrOf(squaredError, pixels).tenths, int(std::floor(tenths + 0.5))) << squaredError << " / " << pixels;
+    }
+}
+
+// The reducer reads pixels through the decoder: the colours colorAt() gives
+// at every depth, and 24- and 32-bit runs handed over as they are stored.
+TEST(ReduceInput, DecoderGivesTheColoursOfColorAtAtEveryDepth)
+{
+    std::mt19937 random(99);
+    for (const int depth : {1, 4, 8, 16, 24, 32}) {
+        const std::int32_t width = 37;
+        const std::size_t bytesPerPixel = std::size_t(depth + 7) / 8;
+        std::vector<std::uint8_t> bytes(std::size_t(width) * bytesPerPixel);
+        for (std::uint8_t& b : bytes)
+            b = std::uint8_t(random());
+        Picture picture = pictureInMemory(width, 1, depth, bytes);
+        picture.wordChannels = WordChannels::ofMasks(0x0F00, 0x00F0, 0x000F, 0xF000);
+        if (picture.palettized) {
+            picture.paletteAlpha = std::make_unique<std::uint8_t[]>(paletteEntryCount);
+            for (int i = 0; i < paletteEntryCount; ++i) {
+                picture.palette[i] = {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 0};
+                picture.paletteAlpha[i] = std::uint8_t(random());
+            }
+        }
+        const PixelFormat format = picture.format();
+        const ColorDecoder decoder(format);
+        std::vector<PixelColor> decoded(static_cast<std::size_t>(width));
+        decoder.decode(picture.pixels.data(), std::size_t(width), decoded.data());
+        std::vector<std::uint32_t> words;
+        PixelColor scratch[5];
+        decoder.forEachRun(picture.pixels.data(), std::size_t(width), scratch, 5,
+                           [&](const std::uint8_t* run, std::size_t count, int pixelBytes) {
+                               EXPECT_EQ(pixelBytes, depth == 24 ? 3 : 4);
+                               for (std::size_t i = 0; i < count; ++i)
+                                   words.push_back(pixelBytes == 3 ? pixelWord<3>(run + 3 * i) : pixelWord<4>(run + 4 * i));
+                           });
+        ASSERT_EQ(words.size(), std::size_t(width));
+        for (std::size_t i = 0; i < std::size_t(width); ++i) {
+            const PixelColor expected = colorAt(format, picture.pixels.data() + i * bytesPerPixel);
+            const std::uint32_t word = std::uint32_t(expected.blue) | std::uint32_t(expected.green) << 8 |
+                                       std::uint32_t(expected.red) << 16 | std::uint32_t(expected.alpha) << 24;
+            ASSERT_EQ(words[i], word) << "depth " << depth << ", pixel " << i;
+            ASSERT_EQ(std::memcmp(&decoded[i], &expected, sizeof expected), 0) << "depth " << depth << ", pixel " << i;
+        }
     }
 }
