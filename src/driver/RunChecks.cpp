@@ -50,6 +50,17 @@ bool isCIdentifier(const char* name)
 
 }  // namespace
 
+bool refuseMissingValue(char letter, const char* longOption)
+{
+    if (letter != '\0')
+        messages::valueMissing(letter);
+    else if (longOption != nullptr)
+        messages::longValueMissing(longOption);
+    else
+        return false;
+    return true;
+}
+
 void noteIdleOptions(const RunSettings& settings)
 {
     if (settings.runLength && !settings.indexedMode)

@@ -4,6 +4,11 @@
 #include "driver/RunSettings.h"
 #include "gp32/ColorKey.h"
 
+// An option that stood last without its value: its letter as typed, or the
+// long option as typed (at most one is given). True when there was one,
+// after the complaint.
+[[nodiscard]] bool refuseMissingValue(char letter, const char* longOption);
+
 // Options given that the run will not use are noted, in a fixed order: -r,
 // -pgp32 and --use-palette without -8, -t with -8. A notice only: the run
 // goes on.

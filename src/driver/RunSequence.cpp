@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "driver/CommandLine.h"
+#include "driver/HelpAndVersion.h"
 #include "driver/RunChecks.h"
 #include "driver/Usage.h"
 #include "files/RunFiles.h"
@@ -110,20 +111,11 @@ int convert(int argc, const char* const argv[])
         messages::sourceNotNamed();
         return failure;
     }
-    if (answerHelpOrVersion(argc, argv) == FirstArgument::helpOrVersion) {
-        // Nothing printed is nothing answered: "--help > /dev/full" fails.
-        const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-        return printed ? success : failure;
-    }
+    if (answerHelpOrVersion(argc, argv, "gp32conv", converterUsage()) == FirstArgument::helpOrVersion)
+        return statusOfAnswer();
     const RunSettings settings = scanArguments(argc, argv);
-    if (settings.valueMissingFor != '\0') {
-        messages::valueMissing(settings.valueMissingFor);
+    if (refuseMissingValue(settings.valueMissingFor, settings.longValueMissingFor))
         return failure;
-    }
-    if (settings.longValueMissingFor != nullptr) {
-        messages::longValueMissing(settings.longValueMissingFor);
-        return failure;
-    }
     if (settings.sourceName == nullptr) {
         messages::sourceNotNamed();
         return failure;

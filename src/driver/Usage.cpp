@@ -1,14 +1,6 @@
 // The usage text and the version, printed on request.
 #include "driver/Usage.h"
 
-#include <cstring>
-
-#include "console/Console.h"
-
-#ifndef GP32CONV_VERSION
-#error "GP32CONV_VERSION comes from the project version in CMakeLists.txt"
-#endif
-
 namespace {
 
 // Plain ASCII, so that it reads the same in every console code page.
@@ -69,17 +61,7 @@ constexpr const char usage[] =
 
 }  // namespace
 
-FirstArgument answerHelpOrVersion(int argc, const char* const argv[])
+const char* converterUsage()
 {
-    if (argc < 2)
-        return FirstArgument::other;
-    if (std::strcmp(argv[1], "--help") == 0) {
-        say("%s", usage);
-        return FirstArgument::helpOrVersion;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-        say("gp32conv " GP32CONV_VERSION "\n");
-        return FirstArgument::helpOrVersion;
-    }
-    return FirstArgument::other;
+    return usage;
 }

@@ -1,13 +1,5 @@
 #include "gp32pal/PalUsage.h"
 
-#include <cstring>
-
-#include "console/Console.h"
-
-#ifndef GP32CONV_VERSION
-#error "GP32CONV_VERSION comes from the project version in CMakeLists.txt"
-#endif
-
 namespace {
 
 // Plain ASCII, so that it reads the same in every console code page.
@@ -38,17 +30,7 @@ constexpr const char usage[] =
 
 }  // namespace
 
-PalFirstArgument answerPalHelpOrVersion(int argc, const char* const argv[])
+const char* paletteBuilderUsage()
 {
-    if (argc < 2)
-        return PalFirstArgument::other;
-    if (std::strcmp(argv[1], "--help") == 0) {
-        say("%s", usage);
-        return PalFirstArgument::helpOrVersion;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
-        say("gp32pal " GP32CONV_VERSION "\n");
-        return PalFirstArgument::helpOrVersion;
-    }
-    return PalFirstArgument::other;
+    return usage;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "driver/HelpAndVersion.h"
+#include "driver/RunChecks.h"
 #include "files/SameFile.h"
 #include "files/TargetFile.h"
 #include "gp32/ColorKey.h"
@@ -76,19 +78,11 @@ int buildPalette(int argc, const char* const argv[])
         messages::sourceNotNamed();
         return failure;
     }
-    if (answerPalHelpOrVersion(argc, argv) == PalFirstArgument::helpOrVersion) {
-        const bool printed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-        return printed ? success : failure;
-    }
+    if (answerHelpOrVersion(argc, argv, "gp32pal", paletteBuilderUsage()) == FirstArgument::helpOrVersion)
+        return statusOfAnswer();
     const PalSettings settings = scanPalArguments(argc, argv);
-    if (settings.valueMissingFor != '\0') {
-        messages::valueMissing(settings.valueMissingFor);
+    if (refuseMissingValue(settings.valueMissingFor, settings.longValueMissingFor))
         return failure;
-    }
-    if (settings.longValueMissingFor != nullptr) {
-        messages::longValueMissing(settings.longValueMissingFor);
-        return failure;
-    }
     if (settings.sourceCount == 0) {
         messages::sourceNotNamed();
         return failure;
