@@ -323,6 +323,11 @@ void sharedPaletteReduced(int entryCount, const Psnr& psnr)
     report(Kind::progress, "Palette: %d colors (reduced, PSNR %s dB).\n", entryCount, Decibels(psnr).text);
 }
 
+void noMemoryForReduction()
+{
+    report(Kind::error, "ERREUR : m\xE9moire insuffisante pour r\xE9" "duire les couleurs.\n");
+}
+
 void targetCannotOpen(const char* path)
 {
     // "en lecture" is what the converter has always said here; scripts match on it.

@@ -94,6 +94,7 @@ void mappedOntoPaletteApproximately(const char* palettePath, const Psnr& psnr);
 void tooManySharedColors();
 void sharedPaletteBuilt(int entryCount);
 void sharedPaletteReduced(int entryCount, const Psnr& psnr);
+void noMemoryForReduction();  // the counters and tables of a reduction over several pictures
 
 // Outputs.
 void targetCannotOpen(const char* path);
