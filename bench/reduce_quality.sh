@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# Measures the colour reducer against the tools people reduce pictures with
-# before converting them, on photographs (python3-skimage's data) and on
+# Measures gp32conv -8 --reduce against the tools people reduce pictures
+# with before converting them, on photographs (python3-skimage's data) and on
 # pictures it draws itself: smooth gradients, pixel art with antialiased
 # edges, a sprite with soft transparent edges. Each picture is reduced to 256
 # and to 16 colours without dithering by
-#   gp32conv     bench/reduce_probe, the converter's reader and reducer;
+#   gp32conv     -8 --reduce --colors N -pgp32, its index stream drawn back
+#                by gp32view through the palette file;
 #   pngquant     --posterize 3 --speed 1 --nofs, its palette then cut to 5
 #                bits a channel;
 #   ImageMagick  +dither -colors N, then cut to 5 bits;
 # and the PSNR of each against the source (opaque pixels, 8-bit red, green
-# and blue, 5-bit channels widened back) is printed in a table. Then a 4096 x
-# 4096 photograph is timed: the reduction against gp32conv -8 on a
-# 256-colour picture of the same size (at most 3 x), and against pngquant at
-# its default speed on the same picture (at most 1 x), with its peak memory
-# (the index bytes and 16 MiB).
+# and blue, 5-bit channels widened back; bench/psnr_of, to a hundredth) is
+# printed in a table; gp32conv's own printed PSNR must be that figure to a
+# tenth. Then a 4096 x 4096 photograph is timed: gp32conv -8 --reduce
+# against gp32conv -8 on a 256-colour picture of the same size (at most
+# 3 x), and against pngquant at its default speed on the same picture (at
+# most 1 x), with its peak memory (the index bytes and 16 MiB).
 #
 #   bench/reduce_quality.sh [--quick] [--build DIR] [--scratch DIR] [--runs N]
 #
@@ -98,16 +100,17 @@ notes=()
 [ -n "$magick" ] || notes+=("ImageMagick is not installed: its column, the JPEG photographs and the timed picture are left out.")
 [ -n "$photos" ] || notes+=("python3-skimage is not installed: no photographs.")
 
-echo "Building reduce_probe, reduce_pictures and gp32conv in $build ..." >&2
+echo "Building psnr_of, reduce_pictures, gp32conv and gp32view in $build ..." >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 if ! grep -q '^GP32CONV_PNG_BUILT:INTERNAL=ON$' "$build/CMakeCache.txt"; then
   echo "reduce_quality.sh: the pictures are PNG, and this build reads no PNG (GP32CONV_PNG)" >&2
   exit 2
 fi
-cmake --build "$build" --target reduce_probe reduce_pictures gp32conv -j >/dev/null
-probe="$build/bench/reduce_probe"
+cmake --build "$build" --target psnr_of reduce_pictures gp32conv gp32view -j8 >/dev/null
+psnr_of="$build/bench/psnr_of"
 drawer="$build/bench/reduce_pictures"
 converter="$build/gp32conv"
+viewer="$build/gp32view"
 
 if [ -z "$scratch_parent" ]; then
   if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch_parent=/dev/shm; else scratch_parent=${TMPDIR:-/tmp}; fi
@@ -142,10 +145,31 @@ if [ -n "$photos" ]; then
   fi
 fi
 
-# The PSNR the probe prints on its last line, to a hundredth: the peers are
-# judged beyond the tenth the converter prints.
-psnr_of() {
-  "$@" | tail -n 1 | awk '$1 == "psnr" && $3 == "decibels" { if ($4 == "inf") print "inf"; else printf "%.2f\n", $4 }'
+# The PSNR of RESULT against SOURCE, to a hundredth: the peers are judged
+# beyond the tenth the converter prints.
+psnr_against() {
+  "$psnr_of" "$1" "$2" | awk '$1 == "psnr" && $3 == "decibels" { if ($4 == "inf") print "inf"; else printf "%.2f\n", $4 }'
+}
+# The same to a tenth, as the converter prints it.
+tenth_against() {
+  "$psnr_of" "$1" "$2" | awk '$1 == "psnr" { print $2 }'
+}
+# gp32conv -8 --reduce --colors N on SOURCE, drawn back as ours.png; prints
+# its PSNR to a hundredth, or MISPRINTED when the figure it printed itself
+# is not that one to a tenth.
+reduce_with_gp32conv() {
+  local source=$1 colors=$2 log width printed
+  log=$("$converter" -i "$source" -o "$scratch/ours.idx" -8 --reduce --colors "$colors" -pgp32 "$scratch/ours.pal") ||
+    return 1
+  width=$(sed -n 's/^Loading a \([0-9]*\)x.*/\1/p' <<<"$log")
+  "$viewer" --width "$width" --palette "$scratch/ours.pal" "$scratch/ours.idx" "$scratch/ours.png" || return 1
+  # A picture whose colours fit is not reduced and prints no figure.
+  printed=$(sed -n 's/^Reduced to [0-9]* colors (PSNR \(.*\) dB)\.$/\1/p' <<<"$log")
+  if [ -n "$printed" ] && [ "$printed" != "$(tenth_against "$source" "$scratch/ours.png")" ]; then
+    echo MISPRINTED
+    return 0
+  fi
+  psnr_against "$source" "$scratch/ours.png"
 }
 # a >= b, "inf" above any number; "-" (no figure) never fails.
 at_least() {
@@ -164,21 +188,23 @@ for name in "${pictures[@]}"; do
   source="$scratch/$name.png"
   for colors in 256 16; do
     echo "Reducing $name to $colors colours ..." >&2
-    ours=$(psnr_of "$probe" --colors "$colors" "$source")
+    ours=$(reduce_with_gp32conv "$source" "$colors") || ours=FAILED
     [ -n "$ours" ] || ours=FAILED
     pq=-
     if [ "$have_pngquant" = 1 ]; then
       pngquant --posterize 3 --speed 1 --nofs --force --output "$scratch/pngquant.png" "$colors" "$source" &&
-        pq=$(psnr_of "$probe" --compare "$source" "$scratch/pngquant.png") || pq=FAILED
+        pq=$(psnr_against "$source" "$scratch/pngquant.png") || pq=FAILED
     fi
     im=-
     if [ -n "$magick" ]; then
       "$magick" "$source" +dither -colors "$colors" "$scratch/magick.png" &&
-        im=$(psnr_of "$probe" --compare "$source" "$scratch/magick.png") || im=FAILED
+        im=$(psnr_against "$source" "$scratch/magick.png") || im=FAILED
     fi
     verdict=ok
     if [ "$ours" = FAILED ] || [ "$pq" = FAILED ] || [ "$im" = FAILED ]; then
       verdict=FAILED
+    elif [ "$ours" = MISPRINTED ]; then
+      verdict="PSNR MISPRINTED"
     elif ! at_least "$ours" "$pq"; then
       verdict="BELOW pngquant"
     elif ! at_least "$ours" "$im"; then
@@ -220,7 +246,7 @@ if [ -n "$magick" ] && [ -n "$photos" ] && command -v hyperfine >/dev/null 2>&1 
     echo "Timing the reduction $name ..." >&2
     if ! hyperfine --style none --warmup "$([ "$quick" = 1 ] && echo 0 || echo 2)" --runs "$runs" \
       --export-csv "$scratch/timing.csv" \
-      -n reduce "'$probe' -o '$scratch/reduced.idx' '$scratch/$input'" \
+      -n reduce "'$converter' -i '$scratch/$input' -o '$scratch/reduced.idx' -8 --reduce --quiet" \
       -n peer "$peer_command" >"$scratch/hyperfine.log" 2>&1; then
       sed 's/^/    /' "$scratch/hyperfine.log" >&2
       failures=$((failures + 1))
@@ -231,7 +257,7 @@ if [ -n "$magick" ] && [ -n "$photos" ] && command -v hyperfine >/dev/null 2>&1 
     ours_s=$(awk -F, '$1 == "reduce" { print $4 }' "$scratch/timing.csv")
     peer_s=$(awk -F, '$1 == "peer" { print $4 }' "$scratch/timing.csv")
     ratio=$(awk -v a="$ours_s" -v b="$peer_s" 'BEGIN { printf "%.2f", a / b }')
-    rss=$(peak_bytes "$probe" -o "$scratch/reduced.idx" "$scratch/$input")
+    rss=$(peak_bytes "$converter" -i "$scratch/$input" -o "$scratch/reduced.idx" -8 --reduce --quiet)
     # The PNG reader holds the decoded picture; the bitmap's rows are read
     # a block at a time and only the index bytes are held.
     case "$input" in
@@ -254,12 +280,12 @@ fi
 
 # --- report --------------------------------------------------------------------
 echo
-echo "PSNR in dB against the source, without dithering (gp32conv: bench/reduce_probe):"
+echo "PSNR in dB against the source, without dithering (gp32conv: -8 --reduce --colors N):"
 printf '%-18s %4s %9s %9s %12s  %s\n' picture N gp32conv pngquant ImageMagick verdict
 for row in "${quality_rows[@]}"; do echo "$row"; done
 if [ ${#speed_rows[@]} -gt 0 ]; then
   echo
-  echo "The ${side} x ${side} photograph reduced to 256 colours (histogram, choice, index bytes written),"
+  echo "The ${side} x ${side} photograph reduced to 256 colours by gp32conv -8 --reduce (read, reduced, written),"
   echo "medians of $runs run(s), side by side with the peer:"
   printf '%-18s %-12s %10s %10s %7s %6s %9s %9s  %s\n' case peer reduce_s peer_s ratio target peak_MiB limit_MiB verdict
   for row in "${speed_rows[@]}"; do echo "$row"; done

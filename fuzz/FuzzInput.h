@@ -9,13 +9,17 @@
 //                     test into the image data
 //   byte 0, bit 5     set: --key, with the colour that follows
 //   byte 0, bit 6     set: --use-palette, with the file that follows
+//   byte 0, bit 7     set: the colour options that follow (--reduce,
+//                     --colors, --dither)
 //   bytes 1-2         four nibbles, low nibble of byte 1 first: the letters
 //                     of -f in order (letterForNibble); a nibble 0 ends them
 //
 // Then, when bit 5 is set, 3 bytes: the key's red, green and blue; when bit
 // 6 is set, 2 bytes n (little-endian) and n bytes: the file --use-palette
 // names (a GP32 palette file, or a picture with a palette), fewer when the
-// input ends first.
+// input ends first; when bit 7 is set, 2 bytes: the first's bit 0 gives
+// --reduce, bit 1 --dither, bit 2 --colors with the count 1 + the second
+// byte (1, refused, to 256).
 #pragma once
 
 #include <cstddef>
@@ -41,6 +45,10 @@ constexpr std::uint8_t defaultFlipBit = 0x08;
 constexpr std::uint8_t fixPngChecksumsBit = 0x10;
 constexpr std::uint8_t keyBit = 0x20;
 constexpr std::uint8_t usePaletteBit = 0x40;
+constexpr std::uint8_t colorOptionsBit = 0x80;
+constexpr std::uint8_t reduceBit = 0x01;
+constexpr std::uint8_t ditherBit = 0x02;
+constexpr std::uint8_t colorsBit = 0x04;
 
 // Every letter the transform step knows, in both cases, and one it skips.
 constexpr char letterForNibble[16] = {'\0', 'L', 'R', 'X', 'Y', 'l', 'r', 'x', 'y', 'q',
@@ -52,6 +60,7 @@ struct Options {
     bool fixPngChecksums = false;
     bool key = false;
     bool usePalette = false;
+    bool colorOptions = false;
     std::string letters;  // the tail of -f when defaultFlip is false
 };
 
@@ -60,6 +69,9 @@ struct Parts {
     std::uint8_t key[3] = {};  // red, green, blue
     const std::uint8_t* palette = nullptr;
     std::size_t paletteSize = 0;
+    bool reduce = false;
+    bool dither = false;
+    int colors = 0;  // --colors, 1 to 256; 0 when not given
     const std::uint8_t* file = nullptr;
     std::size_t fileSize = 0;
 };
@@ -72,6 +84,7 @@ inline Options decodeOptions(const std::uint8_t* bytes)
     options.fixPngChecksums = (bytes[0] & fixPngChecksumsBit) != 0;
     options.key = (bytes[0] & keyBit) != 0;
     options.usePalette = (bytes[0] & usePaletteBit) != 0;
+    options.colorOptions = (bytes[0] & colorOptionsBit) != 0;
     for (int i = 0; i < 4; ++i) {
         const std::uint8_t nibble = (bytes[1 + i / 2] >> (4 * (i % 2))) & 0x0F;
         if (nibble == 0)
@@ -102,6 +115,14 @@ inline bool splitInput(const Options& options, const std::uint8_t* data, std::si
         parts.paletteSize = declared < size - at ? declared : size - at;
         at += parts.paletteSize;
     }
+    if (options.colorOptions) {
+        if (size - at < 2)
+            return false;
+        parts.reduce = (data[at] & reduceBit) != 0;
+        parts.dither = (data[at] & ditherBit) != 0;
+        parts.colors = (data[at] & colorsBit) != 0 ? 1 + data[at + 1] : 0;
+        at += 2;
+    }
     parts.file = data + at;
     parts.fileSize = size - at;
     return true;
@@ -109,11 +130,12 @@ inline bool splitInput(const Options& options, const std::uint8_t* data, std::si
 
 // The option bytes for an output kind and up to four letter nibbles.
 inline void encodeOptions(std::uint8_t* bytes, OutputKind output, bool defaultFlip, const std::uint8_t (&nibbles)[4],
-                          bool fixPngChecksums = false, bool key = false, bool usePalette = false)
+                          bool fixPngChecksums = false, bool key = false, bool usePalette = false,
+                          bool colorOptions = false)
 {
     bytes[0] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(output) | (defaultFlip ? defaultFlipBit : 0) |
                                          (fixPngChecksums ? fixPngChecksumsBit : 0) | (key ? keyBit : 0) |
-                                         (usePalette ? usePaletteBit : 0));
+                                         (usePalette ? usePaletteBit : 0) | (colorOptions ? colorOptionsBit : 0));
     bytes[1] = static_cast<std::uint8_t>(nibbles[0] | nibbles[1] << 4);
     bytes[2] = static_cast<std::uint8_t>(nibbles[2] | nibbles[3] << 4);
 }

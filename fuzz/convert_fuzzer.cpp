@@ -12,6 +12,11 @@
 // --use-palette, each index is the lowest entry that holds its pixel's raw
 // colour (0 for a pixel whose flag bit is clear); with --key, the raw words
 // are those of the run without it, the key's colour with its flag cleared.
+// With --reduce, a picture whose colours fit gives the exact outputs, and
+// any other at most --colors entries, index 0 the transparent pixels' alone;
+// with --dither the flag bits are those of the plain run, a palettized
+// source's raw words and C source are as without it, and a bad --colors is
+// refused with nothing written.
 //
 // Input layout: see FuzzInput.h.
 #include <dirent.h>
@@ -322,6 +327,12 @@ std::vector<std::string> argumentsFor(const fuzzinput::Options& options, const f
         arguments.insert(arguments.end(), {"--key", keyText(parts)});
     if (options.usePalette)
         arguments.push_back("--use-palette=" + paths.usedPalette);
+    if (parts.reduce)
+        arguments.push_back("--reduce");
+    if (parts.dither)
+        arguments.push_back("--dither");
+    if (parts.colors != 0)
+        arguments.insert(arguments.end(), {"--colors", std::to_string(parts.colors)});
     switch (options.output) {
     case OutputKind::cSource:
         arguments.insert(arguments.end(), {"-t", "picture"});
@@ -355,11 +366,22 @@ unsigned paletteWord(const std::vector<std::uint8_t>& palette, std::size_t index
 // raw word of its pixel without the flag bit, or for 0x0000 where the flag
 // is clear, and new indices come in order of first appearance.
 // The raw words of the same source, options and key.
+// The same parts without the colour options: what the plain runs that the
+// others are held to are given.
+fuzzinput::Parts withoutColorOptions(const fuzzinput::Parts& parts)
+{
+    fuzzinput::Parts plain = parts;
+    plain.reduce = false;
+    plain.dither = false;
+    plain.colors = 0;
+    return plain;
+}
+
 std::vector<std::uint8_t> rawWordsOf(const fuzzinput::Options& options, const fuzzinput::Parts& parts)
 {
     fuzzinput::Options rawOptions = options;
     rawOptions.output = OutputKind::raw;
-    run(argumentsFor(rawOptions, parts, paths.raw, false, false));
+    run(argumentsFor(rawOptions, withoutColorOptions(parts), paths.raw, false, false));
     return contentsOf(paths.raw);
 }
 
@@ -427,7 +449,7 @@ void checkKeyedRawWords(const fuzzinput::Options& options, const fuzzinput::Part
     unkeyedOptions.key = false;
     unkeyedOptions.usePalette = false;
     unkeyedOptions.output = OutputKind::raw;
-    run(argumentsFor(unkeyedOptions, parts, paths.unkeyed, false, false));
+    run(argumentsFor(unkeyedOptions, withoutColorOptions(parts), paths.unkeyed, false, false));
     const std::vector<std::uint8_t> unkeyed = contentsOf(paths.unkeyed);
     expect(unkeyed.size() == keyed.size(), "the key changes no raw file's length");
     const unsigned key = keyedWord(parts);
@@ -435,6 +457,101 @@ void checkKeyedRawWords(const fuzzinput::Options& options, const fuzzinput::Part
         const unsigned before = unsigned(unkeyed[i]) | unsigned(unkeyed[i + 1]) << 8;
         const unsigned after = unsigned(keyed[i]) | unsigned(keyed[i + 1]) << 8;
         expect(after == (before == key ? key & ~1u : before), "the key clears the flag of its own colour only");
+    }
+}
+
+// With --dither, the raw words against the plain run's: the same flag bits,
+// the same word where the flag is clear (neither alpha nor the key is
+// diffused), and every word the same for a palettized source.
+void checkDitheredRawWords(const Header& header, const fuzzinput::Options& options, const fuzzinput::Parts& parts,
+                           const std::vector<std::uint8_t>& dithered)
+{
+    const std::vector<std::uint8_t> plain = rawWordsOf(options, parts);
+    expect(plain.size() == dithered.size(), "dithering changes no raw file's length");
+    if (header.palettized()) {
+        expect(plain == dithered, "a palettized source's raw words are not dithered");
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < plain.size(); i += 2) {
+        expect((plain[i] & 1u) == (dithered[i] & 1u), "the flag bit is never diffused");
+        if ((plain[i] & 1u) == 0)
+            expect(plain[i] == dithered[i] && plain[i + 1] == dithered[i + 1],
+                   "a pixel left out of the diffusion keeps its plain word");
+    }
+}
+
+// With --reduce, -8 on a picture without a palette: the exact outputs when
+// its colours fit in --colors entries, else indices below that many, entry 0
+// taken by the transparent pixels alone (and then 0x0000).
+void checkReducedIndices(const fuzzinput::Options& options, const fuzzinput::Parts& parts,
+                         const std::vector<std::uint8_t>& indices)
+{
+    const OutputKind kind = options.output;
+    const int mostEntries = parts.colors != 0 ? parts.colors : 256;
+    const std::vector<std::uint8_t> palette = asksForPalette(kind) ? contentsOf(paths.palette) : std::vector<std::uint8_t>{};
+    const std::vector<std::uint8_t> stream = contentsOf(paths.target);
+    removeOutputs();
+    const int exactStatus =
+        run(argumentsFor(options, withoutColorOptions(parts), paths.target, isRunLength(kind), asksForPalette(kind)));
+    if (exactStatus == 0) {
+        const std::vector<std::uint8_t> exact = contentsOf(paths.target);
+        int entries = 0;
+        if (isRunLength(kind)) {
+            // The plain stream of the exact run gives its entries.
+            run(argumentsFor(options, withoutColorOptions(parts), paths.plain, false, false));
+            for (std::uint8_t index : contentsOf(paths.plain))
+                entries = std::max(entries, index + 1);
+        } else {
+            for (std::uint8_t index : exact)
+                entries = std::max(entries, index + 1);
+        }
+        if (entries <= mostEntries) {
+            expect(exact == stream, "colours that fit give the exact index stream");
+            if (asksForPalette(kind))
+                expect(contentsOf(paths.palette) == palette, "colours that fit give the exact palette");
+            return;
+        }
+    }
+    const std::vector<std::uint8_t> words = rawWordsOf(options, parts);
+    expect(words.size() == 2 * indices.size(), "one index per raw word");
+    bool transparent = false;
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        transparent = transparent || (words[2 * i] & 1u) == 0;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        expect(indices[i] < mostEntries, "no index past the entries asked for");
+        if (transparent)
+            expect((indices[i] == 0) == ((words[2 * i] & 1u) == 0), "index 0 is the transparent pixels' alone");
+    }
+    if (!palette.empty()) {
+        for (std::size_t index = std::size_t(mostEntries); index < 256; ++index)
+            expect(paletteWord(palette, index) == 0, "no entry past the entries asked for");
+        if (transparent)
+            expect(paletteWord(palette, 0) == 0, "entry 0 is 0x0000 when kept for transparency");
+    }
+}
+
+// --use-palette with --reduce: a transparent pixel takes 0; without
+// --dither, a colour an entry holds takes the entry the exact rule gives.
+void checkNearestMappedIndices(const fuzzinput::Options& options, const fuzzinput::Parts& parts,
+                               const std::vector<std::uint8_t>& indices)
+{
+    const std::vector<std::uint8_t> words = rawWordsOf(options, parts);
+    const std::vector<std::uint8_t> palette = contentsOf(paths.palette);
+    expect(words.size() == 2 * indices.size(), "one index per raw word");
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        const unsigned word = unsigned(words[2 * i]) | unsigned(words[2 * i + 1]) << 8;
+        if ((word & 1u) == 0) {
+            expect(indices[i] == 0, "a transparent pixel takes index 0");
+            continue;
+        }
+        if (parts.dither)
+            continue;
+        std::size_t held = 256;
+        for (std::size_t entry = 1; entry < 256 && held == 256; ++entry)
+            if (paletteWord(palette, entry) == (word & ~1u))
+                held = entry;
+        if (held != 256)
+            expect(indices[i] == held, "a colour held from entry 1 takes the lowest such entry");
     }
 }
 
@@ -455,7 +572,9 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, c
         const std::vector<std::uint8_t> words = contentsOf(paths.target);
         expect(words.size() == 2 * header.pixelCount(), "two bytes per pixel in the raw file");
         expect(!exists(paths.palette), "no palette file without -8");
-        if (options.key)
+        if (parts.dither)
+            checkDitheredRawWords(header, options, parts, words);
+        else if (options.key)
             checkKeyedRawWords(options, parts, words);
         return;
     }
@@ -465,9 +584,16 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, c
         expect(countValues(text) == header.pixelCount(), "one value per pixel in the C source");
         expect(text.size() >= 2 && text[text.size() - 2] == '}' && text.back() == ';',
                "the C source ends with the closing brace");
+        if (parts.dither && header.palettized()) {
+            fuzzinput::Options plain = options;
+            run(argumentsFor(plain, withoutColorOptions(parts), paths.raw, false, false));
+            expect(contentsOf(paths.raw) == text, "a palettized source's C source is not dithered");
+        }
         return;
     }
     expect(isIndexed(kind), "every output kind is checked");
+    if (parts.reduce && !header.palettized() && !options.usePalette)
+        expect(status == 0, "-8 --reduce writes every picture without a palette");
     if ((!header.palettized() || options.usePalette) && status == 1) {
         // More than 256 GP32 colours, or a palette to map onto that is
         // refused or lacks a colour: nothing to write.
@@ -487,8 +613,12 @@ void checkAcceptedRun(const Header& header, const fuzzinput::Options& options, c
     }
     if (isRunLength(kind))
         expect(stream == encodeRunLengthByteByByte(plain), "the run-length stream follows the byte-by-byte rule");
-    if (options.usePalette && asksForPalette(kind))
+    if (options.usePalette && asksForPalette(kind) && parts.reduce)
+        checkNearestMappedIndices(options, parts, plain);
+    else if (options.usePalette && asksForPalette(kind))
         checkMappedIndices(options, parts, plain);
+    else if (!header.palettized() && parts.reduce)
+        checkReducedIndices(options, parts, plain);
     else if (!header.palettized() && asksForPalette(kind))
         checkBuiltPalette(options, parts, plain);
     if (asksForPalette(kind))
@@ -570,6 +700,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         run(argumentsFor(options, parts, paths.plain, false, false));
     const int status = run(argumentsFor(options, parts, paths.target, runLength, asksForPalette(options.output)));
 
+    // A count of 1 is refused before the source is read.
+    if (parts.colors == 1) {
+        expect(status == 1 && !exists(paths.target) && !exists(paths.plain), "a bad --colors writes nothing");
+        return 0;
+    }
     // Every output of these runs fails or succeeds with the run as a whole.
     if (status == 1)
         expect(!exists(paths.target) && !exists(paths.palette), "a failed run leaves no output file");

@@ -70,13 +70,16 @@ void writeSeed(const std::string& path, OutputKind kind, bool defaultFlip, const
     writeBytes(path, input);
 }
 
-// A seed that gives --key, --use-palette or both: the option bytes, the key,
-// the palette's length and bytes, then the bitmap file.
+// A seed that gives --key, --use-palette or the colour options, or some of
+// them: the option bytes, the key, the palette's length and bytes, the two
+// bytes of the colour options, then the bitmap file.
 void writeSharedPaletteSeed(const std::string& path, OutputKind kind, const std::uint8_t (&letters)[4],
-                            const std::uint8_t* key, const Bytes* palette, const Bytes& file)
+                            const std::uint8_t* key, const Bytes* palette, const Bytes& file,
+                            const std::uint8_t* colorOptions = nullptr)
 {
     std::uint8_t options[fuzzinput::optionBytes];
-    fuzzinput::encodeOptions(options, kind, false, letters, false, key != nullptr, palette != nullptr);
+    fuzzinput::encodeOptions(options, kind, false, letters, false, key != nullptr, palette != nullptr,
+                             colorOptions != nullptr);
     Bytes input(options, options + fuzzinput::optionBytes);
     if (key != nullptr)
         input.insert(input.end(), key, key + 3);
@@ -84,6 +87,8 @@ void writeSharedPaletteSeed(const std::string& path, OutputKind kind, const std:
         input.insert(input.end(), {std::uint8_t(palette->size()), std::uint8_t(palette->size() >> 8)});
         input.insert(input.end(), palette->begin(), palette->end());
     }
+    if (colorOptions != nullptr)
+        input.insert(input.end(), colorOptions, colorOptions + 2);
     input.insert(input.end(), file.begin(), file.end());
     writeBytes(path, input);
 }
@@ -307,6 +312,57 @@ int writeSharedPaletteSeeds(const std::string& folder)
     return written;
 }
 
+// --reduce, --colors and --dither (see FuzzInput.h): reductions to a few
+// entries, of transparent and keyed pictures too, dithered or not, onto a
+// palette that lacks colours, and a count refused; raw words and C source
+// dithered, of a palettized source too.
+int writeColorOptionSeeds(const std::string& folder)
+{
+    BitmapBuilder trueColor;
+    trueColor.size(7, 5, 24).withPixels(pixelBytes(7 * 5 * 3));
+    BitmapBuilder withAlpha;
+    withAlpha.size(7, 5, 32).withPixels(pixelBytes(7 * 5 * 4));
+    BitmapBuilder indexed;
+    indexed.size(7, 5, 8).withPalette(paletteTriples(256)).withIndices(indices(35, 8));
+    // A palette of a few of the picture's colours, for the nearest entries.
+    Bytes fewEntries(512, 0);
+    for (std::size_t entry = 1, i = 0; entry < 4; ++entry, i += 9) {
+        const Bytes& p = trueColor.pixels;
+        const unsigned word = unsigned(p[i + 2] >> 3) << 11 | unsigned(p[i + 1] >> 3) << 6 | unsigned(p[i] >> 3) << 1;
+        fewEntries[2 * entry] = std::uint8_t(word);
+        fewEntries[2 * entry + 1] = std::uint8_t(word >> 8);
+    }
+    const std::uint8_t key[3] = {trueColor.pixels[2], trueColor.pixels[1], trueColor.pixels[0]};
+    using fuzzinput::colorsBit;
+    using fuzzinput::ditherBit;
+    using fuzzinput::reduceBit;
+    int written = 0;
+    auto seed = [&](const char* name, OutputKind kind, const std::uint8_t (&letters)[4], const std::uint8_t* keyed,
+                    const Bytes* palette, std::uint8_t flags, std::uint8_t countLessOne, const Bytes& file) {
+        const std::uint8_t colorOptions[2] = {flags, countLessOne};
+        writeSharedPaletteSeed(folder + "/reduce-" + name + ".bin", kind, letters, keyed, palette, file, colorOptions);
+        ++written;
+    };
+    seed("d24-colors-4-index-palette", OutputKind::indexedWithPalette, noLetters, nullptr, nullptr,
+         reduceBit | colorsBit, 3, trueColor.build());
+    seed("d32-colors-3-dither-index-rle-palette", OutputKind::indexedRunLengthWithPalette, turnLeft, nullptr, nullptr,
+         reduceBit | ditherBit | colorsBit, 2, withAlpha.build());
+    seed("d24-keyed-colors-2-index-palette", OutputKind::indexedWithPalette, noLetters, key, nullptr,
+         reduceBit | colorsBit, 1, trueColor.build());
+    seed("d24-fits-index-palette", OutputKind::indexedWithPalette, turnLeft, nullptr, nullptr, reduceBit | ditherBit,
+         0, trueColor.build());
+    seed("d24-nearest-index-palette", OutputKind::indexedWithPalette, noLetters, nullptr, &fewEntries, reduceBit, 0,
+         trueColor.build());
+    seed("d24-nearest-dither-index-rle-palette", OutputKind::indexedRunLengthWithPalette, turnLeft, nullptr,
+         &fewEntries, reduceBit | ditherBit, 0, trueColor.build());
+    seed("d24-colors-1-refused-index", OutputKind::indexed, noLetters, nullptr, nullptr, reduceBit | colorsBit, 0,
+         trueColor.build());
+    seed("d32-keyed-dither-raw", OutputKind::raw, turnLeft, key, nullptr, ditherBit, 0, withAlpha.build());
+    seed("d24-dither-csource", OutputKind::cSource, noLetters, nullptr, nullptr, ditherBit, 0, trueColor.build());
+    seed("d08-dither-raw", OutputKind::raw, turnLeft, nullptr, nullptr, ditherBit | reduceBit, 0, indexed.build());
+    return written;
+}
+
 int writeConversionSeeds(const std::string& folder)
 {
     const std::uint16_t depths[] = {1, 2, 4, 8, 16, 24, 32};
@@ -339,6 +395,7 @@ int writeConversionSeeds(const std::string& folder)
     written += writeLayoutSeeds(folder);
     written += writeDamagedSeeds(folder);
     written += writeSharedPaletteSeeds(folder);
+    written += writeColorOptionSeeds(folder);
     return written;
 }
 

@@ -288,18 +288,31 @@ TEST(ReducePsnr, DecibelsToATenthAndInfWhenEqual)
 }
 
 // The reducer reads pixels through the decoder: the colours colorAt() gives
-// at every depth, and 24- and 32-bit runs handed over as they are stored.
+// at every depth and in every layout of 32-bit words, and 24-bit runs and
+// 32-bit ones of blue, green, red and alpha handed over as they are stored.
 TEST(ReduceInput, DecoderGivesTheColoursOfColorAtAtEveryDepth)
 {
     std::mt19937 random(99);
-    for (const int depth : {1, 4, 8, 16, 24, 32}) {
+    struct Layout {
+        int depth;
+        Words32 words32;
+    };
+    // At 32 bits the fourth byte as alpha, unused, or words read by masks.
+    const Layout layouts[] = {{1, Words32::blueGreenRedAlpha},  {4, Words32::blueGreenRedAlpha},
+                              {8, Words32::blueGreenRedAlpha},  {16, Words32::blueGreenRedAlpha},
+                              {24, Words32::blueGreenRedAlpha}, {32, Words32::blueGreenRedAlpha},
+                              {32, Words32::blueGreenRedOpaque}, {32, Words32::byMasks}};
+    for (const Layout& layout : layouts) {
+        const int depth = layout.depth;
         const std::int32_t width = 37;
         const std::size_t bytesPerPixel = std::size_t(depth + 7) / 8;
         std::vector<std::uint8_t> bytes(std::size_t(width) * bytesPerPixel);
         for (std::uint8_t& b : bytes)
             b = std::uint8_t(random());
         Picture picture = pictureInMemory(width, 1, depth, bytes);
-        picture.wordChannels = WordChannels::ofMasks(0x0F00, 0x00F0, 0x000F, 0xF000);
+        picture.wordChannels = depth == 32 ? WordChannels::ofMasks(0xFF, 0xFF00, 0xFF0000, 0xFF000000)
+                                           : WordChannels::ofMasks(0x0F00, 0x00F0, 0x000F, 0xF000);
+        picture.words32 = layout.words32;
         if (picture.palettized) {
             picture.paletteAlpha = std::make_unique<std::uint8_t[]>(paletteEntryCount);
             for (int i = 0; i < paletteEntryCount; ++i) {
@@ -316,6 +329,10 @@ TEST(ReduceInput, DecoderGivesTheColoursOfColorAtAtEveryDepth)
         decoder.forEachRun(picture.pixels.data(), std::size_t(width), scratch, 5,
                            [&](const std::uint8_t* run, std::size_t count, int pixelBytes) {
                                EXPECT_EQ(pixelBytes, depth == 24 ? 3 : 4);
+                               // Bytes as they are stored only where they are the colours.
+                               if (depth == 32 && layout.words32 != Words32::blueGreenRedAlpha) {
+                                   EXPECT_EQ(run, reinterpret_cast<const std::uint8_t*>(scratch));
+                               }
                                for (std::size_t i = 0; i < count; ++i)
                                    words.push_back(pixelBytes == 3 ? pixelWord<3>(run + 3 * i) : pixelWord<4>(run + 4 * i));
                            });
@@ -324,8 +341,8 @@ TEST(ReduceInput, DecoderGivesTheColoursOfColorAtAtEveryDepth)
             const PixelColor expected = colorAt(format, picture.pixels.data() + i * bytesPerPixel);
             const std::uint32_t word = std::uint32_t(expected.blue) | std::uint32_t(expected.green) << 8 |
                                        std::uint32_t(expected.red) << 16 | std::uint32_t(expected.alpha) << 24;
-            ASSERT_EQ(words[i], word) << "depth " << depth << ", pixel " << i;
-            ASSERT_EQ(std::memcmp(&decoded[i], &expected, sizeof expected), 0) << "depth " << depth << ", pixel " << i;
+            ASSERT_EQ(words[i], word) << "depth " << depth << " layout " << int(layout.words32) << ", pixel " << i;
+            ASSERT_EQ(std::memcmp(&decoded[i], &expected, sizeof expected), 0) << "depth " << depth << " layout " << int(layout.words32) << ", pixel " << i;
         }
     }
 }

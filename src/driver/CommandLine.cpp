@@ -18,12 +18,15 @@ bool equalsIgnoringCase(const char* text, const char* lowerCase)
 }
 
 // In the order of the table below.
-enum LongOptionIndex { quiet, usePalette, key };
+enum LongOptionIndex { quiet, usePalette, key, reduce, colors, dither };
 
 constexpr LongOption longOptions[] = {
     {"quiet", false},
     {"use-palette", true},
     {"key", true},
+    {"reduce", false},
+    {"colors", true},
+    {"dither", false},
 };
 
 // The whole scan; notices are printed only when `report` is set, so that a
@@ -61,6 +64,15 @@ RunSettings scan(int argc, const char* const argv[], bool report)
                 break;
             case key:
                 takeLongValue(settings.keyText);
+                break;
+            case reduce:
+                settings.reduce = true;
+                break;
+            case colors:
+                takeLongValue(settings.colorsText);
+                break;
+            case dither:
+                settings.dither = true;
                 break;
             }
             continue;

@@ -4,6 +4,7 @@
 
 #include "files/SameFile.h"
 #include "files/TargetFile.h"
+#include "gp32/ColorCount.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -71,6 +72,10 @@ void noteIdleOptions(const RunSettings& settings)
         messages::usePaletteWithoutIndices();
     if (settings.arrayName != nullptr && settings.indexedMode)
         messages::arrayNameWithIndices();
+    if (settings.reduce && !settings.indexedMode)
+        messages::reduceWithoutIndices();
+    if (settings.colorsText != nullptr && !settings.reduce)
+        messages::colorsWithoutReduce();
 }
 
 bool refuseBadArrayName(const RunSettings& settings)
@@ -86,6 +91,14 @@ bool refuseBadColorKey(const RunSettings& settings, ColorKey& key)
     if (settings.keyText == nullptr || !ColorKey::parse(settings.keyText, key))
         return false;
     messages::notAColorKey(settings.keyText);
+    return true;
+}
+
+bool refuseBadColorCount(const RunSettings& settings, int& colors)
+{
+    if (settings.colorsText == nullptr || !parseColorCount(settings.colorsText, colors))
+        return false;
+    messages::notAColorCount(settings.colorsText);
     return true;
 }
 

@@ -10,8 +10,8 @@
 [[nodiscard]] bool refuseMissingValue(char letter, const char* longOption);
 
 // Options given that the run will not use are noted, in a fixed order: -r,
-// -pgp32 and --use-palette without -8, -t with -8. A notice only: the run
-// goes on.
+// -pgp32 and --use-palette without -8, -t with -8, --reduce without -8,
+// --colors without --reduce. A notice only: the run goes on.
 void noteIdleOptions(const RunSettings& settings);
 
 // The array name of the C source (-t without -8) must be a C identifier: an
@@ -23,6 +23,12 @@ void noteIdleOptions(const RunSettings& settings);
 // The colour of --key, when given, into `key`; true when it is not six
 // hexadecimal digits, after the complaint.
 [[nodiscard]] bool refuseBadColorKey(const RunSettings& settings, ColorKey& key);
+
+// The number of --colors, when given, into `colors` (which keeps its value
+// otherwise); true when it is not a count from 2 to 256, after the
+// complaint. Checked even where --reduce does not act: a mistyped count is
+// said at once rather than found out on the day --reduce comes into play.
+[[nodiscard]] bool refuseBadColorCount(const RunSettings& settings, int& colors);
 
 // No output may be the source, the two outputs may not be one file, no
 // output may be the palette file of --use-palette, and no output may be the

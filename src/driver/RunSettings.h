@@ -13,6 +13,9 @@ struct RunSettings {
     bool quiet = false;                   // --quiet: errors only
     const char* usePaletteName = nullptr; // --use-palette FILE: with -8, the indices index FILE's palette
     const char* keyText = nullptr;        // --key RRGGBB, as typed: checked before the run
+    bool reduce = false;                  // --reduce: -8 chooses a palette for a picture of too many colours
+    const char* colorsText = nullptr;     // --colors N, as typed: the most entries --reduce may choose
+    bool dither = false;                  // --dither: error diffusion where colours lose precision
     // A value-taking option that stood last with no value after it: its
     // letter as typed, or the long option's argument as typed; at most one
     // of them is set.

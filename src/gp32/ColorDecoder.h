@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gp32/PixelColor.h"
 #include "picture/PixelFormat.h"
 
 class ColorDecoder {
@@ -45,8 +46,20 @@ public:
                 colors[i] = PixelColor{pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2], 255};
             return;
         case 32:
-            for (std::size_t i = 0; i < count; ++i)
-                colors[i] = PixelColor{pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2], pixels[4 * i + 3]};
+            switch (format_.words32) {
+            case Words32::blueGreenRedAlpha:
+                for (std::size_t i = 0; i < count; ++i)
+                    colors[i] = PixelColor{pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2], pixels[4 * i + 3]};
+                return;
+            case Words32::blueGreenRedOpaque:
+                for (std::size_t i = 0; i < count; ++i)
+                    colors[i] = PixelColor{pixels[4 * i], pixels[4 * i + 1], pixels[4 * i + 2], 255};
+                return;
+            case Words32::byMasks:
+                for (std::size_t i = 0; i < count; ++i)
+                    colors[i] = colorOfWord(format_.wordChannels, readU32LE(pixels + 4 * i));
+                return;
+            }
             return;
         default:
             // The reader takes no other depth; a picture made some other way
@@ -57,15 +70,16 @@ public:
         }
     }
 
-    // The bytes of 24- and 32-bit pixels already have a layout of
-    // PixelWords.h: each(bytes, count, pixelBytes) gets them as they are.
-    // Other depths are decoded into `scratch`, room for `scratchCount`
-    // colours, a part at a time.
+    // The bytes of 24-bit pixels, and of 32-bit ones stored blue, green,
+    // red, alpha, already have a layout of PixelWords.h: each(bytes, count,
+    // pixelBytes) gets them as they are. Other pixels (a fourth byte that is
+    // no alpha, words read by their masks, other depths) are decoded into
+    // `scratch`, room for `scratchCount` colours, a part at a time.
     template <typename Each>
     void forEachRun(const std::uint8_t* pixels, std::size_t count, PixelColor* scratch, std::size_t scratchCount,
                     Each&& each) const
     {
-        if (format_.palette == nullptr && (format_.bitsPerPixel == 24 || format_.bitsPerPixel == 32)) {
+        if (storedAsColors()) {
             each(pixels, count, format_.bitsPerPixel / 8);
             return;
         }
@@ -75,6 +89,14 @@ public:
             decode(pixels + done * pixelBytes, n, scratch);
             each(reinterpret_cast<const std::uint8_t*>(scratch), n, 4);
         }
+    }
+
+    // Whether forEachRun() hands the stored bytes over as they are.
+    bool storedAsColors() const
+    {
+        return format_.palette == nullptr &&
+               (format_.bitsPerPixel == 24 ||
+                (format_.bitsPerPixel == 32 && format_.words32 == Words32::blueGreenRedAlpha));
     }
 
 private:

@@ -47,6 +47,20 @@ constexpr unsigned nearestLevel6(unsigned value)
     return levels_detail::nearestLevel<6>(value, widenChannel6);
 }
 
+// The same answers looked up, for loops that ask for every pixel: a table
+// has no branch to mispredict on noisy values.
+template <unsigned bits>
+struct NearestLevels {
+    std::uint8_t of[256] = {};
+    constexpr NearestLevels()
+    {
+        for (unsigned value = 0; value < 256; ++value)
+            of[value] = static_cast<std::uint8_t>(bits == 5 ? nearestLevel5(value) : nearestLevel6(value));
+    }
+};
+inline constexpr NearestLevels<5> nearestLevels5{};
+inline constexpr NearestLevels<6> nearestLevels6{};
+
 static_assert(nearestLevel5(0) == 0 && nearestLevel5(7) == 1 && nearestLevel5(132) == 16 && nearestLevel5(255) == 31);
 static_assert(nearestLevel5(4) == 0);  // as near 0 as 8: the lower level
 static_assert(widenChannel6(63) == 255 && widenChannel6(1) == 4 && nearestLevel6(255) == 63 && nearestLevel6(2) == 0);

@@ -70,7 +70,7 @@ struct Gp32WordTarget {
     }
     Gp32Color nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue, EntryColor& shown) const
     {
-        const unsigned r = nearestLevel5(red), g = nearestLevel5(green), b = nearestLevel5(blue);
+        const unsigned r = nearestLevels5.of[red], g = nearestLevels5.of[green], b = nearestLevels5.of[blue];
         shown = EntryColor{widenChannel5(r), widenChannel5(g), widenChannel5(b)};
         return static_cast<Gp32Color>(r << 11 | g << 6 | b << 1 | 1u);
     }
@@ -88,7 +88,7 @@ struct Rgb565Target {
     }
     Rgb565 nearest(std::uint8_t red, std::uint8_t green, std::uint8_t blue, EntryColor& shown) const
     {
-        const unsigned r = nearestLevel5(red), g = nearestLevel6(green), b = nearestLevel5(blue);
+        const unsigned r = nearestLevels5.of[red], g = nearestLevels6.of[green], b = nearestLevels5.of[blue];
         shown = EntryColor{widenChannel5(r), widenChannel6(g), widenChannel5(b)};
         return static_cast<Rgb565>(r << 11 | g << 5 | b);
     }

@@ -20,18 +20,14 @@ constexpr std::size_t chunkPixels = 4096;
 
 }  // namespace
 
-Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result,
-                             const ColorKey& key)
+ColorCounting countPictureColors(PictureView& view, IndexedPicture& result, const ColorKey& key)
 {
     // All the index bytes are held until the end: whether index 0 is taken by
     // transparent pixels is known only after the last pixel.
     const std::size_t width = static_cast<std::size_t>(view.width());
     const std::size_t total = width * static_cast<std::size_t>(view.height());
-    if (result.indices.allocate(total)) {
-        messages::cannotPalettize();
-        messages::noMemoryForIndices(view.width(), view.height());
-        return Palettizing::refused;
-    }
+    if (result.indices.allocate(total))
+        return ColorCounting::noMemory;
     Palettizer palettizer(result.indices.data());
     const PixelEncoder<Gp32Encoding> encoder(view.format());
     const std::size_t pixelBytes = static_cast<std::size_t>(view.format().bytesPerPixel);
@@ -48,17 +44,34 @@ Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedP
     if (forEachBlock(view, [&] { return !palettizer.overflowed(); },
                      [&](const RowBlock& block) { forEachRun(block, view.rowBytes(), width, countRun); })) {
         result.indices.release();
-        return Palettizing::unreadable;
+        return ColorCounting::unreadable;
     }
-    if (palettizer.overflowed()) {
+    if (palettizer.overflowed())
+        return ColorCounting::tooMany;
+    result.entryCount = palettizer.finish(result.palette);
+    return ColorCounting::counted;
+}
+
+Palettizing palettizePicture(PictureView& view, const char* sourceName, IndexedPicture& result,
+                             const ColorKey& key)
+{
+    switch (countPictureColors(view, result, key)) {
+    case ColorCounting::counted:
+        messages::palettized(result.entryCount);
+        return Palettizing::built;
+    case ColorCounting::tooMany:
         messages::cannotPalettize();
         messages::tooManyColors(sourceName);
         result.indices.release();
         return Palettizing::refused;
+    case ColorCounting::noMemory:
+        messages::cannotPalettize();
+        messages::noMemoryForIndices(view.width(), view.height());
+        return Palettizing::refused;
+    case ColorCounting::unreadable:
+        break;
     }
-    result.entryCount = palettizer.finish(result.palette);
-    messages::palettized(result.entryCount);
-    return Palettizing::built;
+    return Palettizing::unreadable;
 }
 
 bool IndexedPicture::saveIndexed(const char* path, bool runLength) const

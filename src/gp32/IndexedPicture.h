@@ -20,6 +20,19 @@ struct IndexedPicture {
     [[nodiscard]] bool savePalette(const char* path) const;
 };
 
+enum class ColorCounting {
+    counted,     // `result` holds the index bytes and the palette
+    tooMany,     // more than 256 entries needed
+    noMemory,    // no room for the index bytes
+    unreadable,  // the rows could not be read (message printed)
+};
+
+// Counts the GP32 colours of the view (of a picture without a palette), in
+// output order, into `result`, pixels of the key's colour counted as
+// transparent ones; says nothing but why rows could not be read. After
+// tooMany the index bytes are still held, for a reduction to fill.
+[[nodiscard]] ColorCounting countPictureColors(PictureView& view, IndexedPicture& result, const ColorKey& key);
+
 enum class Palettizing {
     built,       // `result` holds the index bytes and the palette
     refused,     // more than 256 entries needed, or no memory for the index bytes

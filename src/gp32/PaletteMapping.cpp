@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "gp32/PaletteLookup.h"
 #include "gp32/PixelColor.h"
 #include "gp32/PixelEncoder.h"
 #include "gp32/PixelRuns.h"
@@ -15,30 +16,6 @@ namespace {
 // encoder and the lookups.
 constexpr std::size_t chunkPixels = 4096;
 
-// The entry of each of the 32,768 GP32 colours, settled once for the whole
-// picture: the lowest from 1 that holds it, and entry 0 last, since index 0
-// is the transparent pixels' and an opaque pixel takes it only when no
-// other entry will do.
-class PaletteLookup {
-public:
-    static constexpr std::uint16_t none = 0xFFFF;
-
-    explicit PaletteLookup(const SharedPalette& palette)
-    {
-        std::fill(std::begin(entryOf_), std::end(entryOf_), none);
-        for (int index = palette.entryCount - 1; index >= 1; --index)
-            entryOf_[palette.entries[index] >> 1] = static_cast<std::uint16_t>(index);
-        if (palette.entryCount > 0 && entryOf_[palette.entries[0] >> 1] == none)
-            entryOf_[palette.entries[0] >> 1] = 0;
-    }
-
-    // The entry of an opaque pixel's word, or `none`.
-    std::uint16_t entryOf(Gp32Color word) const { return entryOf_[word >> 1]; }
-
-private:
-    std::uint16_t entryOf_[std::size_t{1} << 15];
-};
-
 }  // namespace
 
 Mapping mapOntoPalette(PictureView& view, const SharedPalette& palette, const ColorKey& key, IndexedPicture& result,
@@ -48,7 +25,7 @@ Mapping mapOntoPalette(PictureView& view, const SharedPalette& palette, const Co
     const std::size_t total = width * static_cast<std::size_t>(view.height());
     if (result.indices.allocate(total))
         return Mapping::noMemory;
-    const PaletteLookup lookup(palette);
+    const PaletteLookup lookup(palette.entries, palette.entryCount);
     const PixelFormat& format = view.format();
     const PixelEncoder<Gp32Encoding> encoder(format);
     const std::size_t pixelBytes = static_cast<std::size_t>(format.bytesPerPixel);

@@ -8,11 +8,20 @@
 
 #include "console/Console.h"
 #include "console/PrintfFormat.h"
+#include "gp32/Psnr.h"
 
 namespace messages {
 namespace {
 
 bool notesShown = true;
+
+// The decibels as "%.1f" would print them (they are never negative), or
+// "inf" for a picture that came through without a difference; worked out
+// in tenths, so that every machine prints the same figure.
+struct Decibels {
+    char text[16];
+    explicit Decibels(const Psnr& psnr) { formatPsnr(psnr, text); }
+};
 
 void report(Kind kind, const char* format, ...) GP32CONV_PRINTF_LIKE(2, 3);
 
@@ -88,6 +97,11 @@ void notAColorKey(const char* value)
     report(Kind::error, "ERREUR : '%s' n'est pas une couleur RRGGBB.\n", value);
 }
 
+void notAColorCount(const char* value)
+{
+    report(Kind::error, "ERREUR : '%s' n'est pas un nombre de couleurs de 2 \xE0 256.\n", value);
+}
+
 // The notes name the options in the forms the manual gives them, whatever
 // case was typed.
 void runLengthWithoutIndices()
@@ -108,6 +122,16 @@ void usePaletteWithoutIndices()
 void arrayNameWithIndices()
 {
     report(Kind::notice, "INFO : -t avec -8 : ignor\xE9.\n");
+}
+
+void reduceWithoutIndices()
+{
+    report(Kind::notice, "INFO : --reduce sans -8 : ignor\xE9.\n");
+}
+
+void colorsWithoutReduce()
+{
+    report(Kind::notice, "INFO : --colors sans --reduce : ignor\xE9.\n");
 }
 
 void plantedLink(const char* output)
@@ -235,6 +259,11 @@ void palettized(int entryCount)
     report(Kind::progress, "Palettized: %d colors.\n", entryCount);
 }
 
+void reduced(int entryCount, const Psnr& psnr)
+{
+    report(Kind::progress, "Reduced to %d colors (PSNR %s dB).\n", entryCount, Decibels(psnr).text);
+}
+
 void noPaletteForIndices()
 {
     report(Kind::error, "ERREUR : 01254 !\n\n");
@@ -274,6 +303,11 @@ void mappedOntoPalette(const char* palettePath)
     report(Kind::progress, "Mapped onto palette '%s'.\n", palettePath);
 }
 
+void mappedOntoPaletteApproximately(const char* palettePath, const Psnr& psnr)
+{
+    report(Kind::progress, "Mapped onto palette '%s' (PSNR %s dB).\n", palettePath, Decibels(psnr).text);
+}
+
 void tooManySharedColors()
 {
     report(Kind::error, "ERREUR : plus de 255 couleurs GP32 dans ces images, \xE0 r\xE9" "duire avant la conversion.\n");
@@ -282,6 +316,16 @@ void tooManySharedColors()
 void sharedPaletteBuilt(int entryCount)
 {
     report(Kind::progress, "Palette: %d colors.\n", entryCount);
+}
+
+void sharedPaletteReduced(int entryCount, const Psnr& psnr)
+{
+    report(Kind::progress, "Palette: %d colors (reduced, PSNR %s dB).\n", entryCount, Decibels(psnr).text);
+}
+
+void noMemoryForReduction()
+{
+    report(Kind::error, "ERREUR : m\xE9moire insuffisante pour r\xE9" "duire les couleurs.\n");
 }
 
 void targetCannotOpen(const char* path)

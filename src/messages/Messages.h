@@ -9,6 +9,8 @@
 
 #include "picture/PixelFormat.h"
 
+struct Psnr;
+
 namespace messages {
 
 // Errors begin with "ERREUR : ", notices with "INFO : "; progress notes say
@@ -31,6 +33,7 @@ void notACIdentifier(const char* name);
 void sameFile(const char* output, const char* other);
 void isStandardOutput(const char* output);
 void notAColorKey(const char* value);  // --key, as typed
+void notAColorCount(const char* value);  // --colors, as typed
 void plantedLink(const char* output);  // a link another user may have planted in a shared folder
 
 // Options that do nothing in the run asked for.
@@ -38,6 +41,8 @@ void runLengthWithoutIndices();
 void paletteFileWithoutIndices();
 void usePaletteWithoutIndices();
 void arrayNameWithIndices();
+void reduceWithoutIndices();
+void colorsWithoutReduce();
 
 // The source.
 void sourceCannotOpen(const char* path);
@@ -66,6 +71,9 @@ void cannotPalettize();
 void noMemoryForIndices(std::int32_t width, std::int32_t height);
 void tooManyColors(const char* path);
 void palettized(int entryCount);
+// A picture of too many colours given a palette it had not (--reduce):
+// entries used, entry 0 included, and how near the picture came.
+void reduced(int entryCount, const Psnr& psnr);
 void noPaletteForIndices();  // a picture without a palette whose depth is not 24
 void cannotSavePalette();
 void savingPalette(const char* path);
@@ -79,10 +87,14 @@ void notAPaletteSource(const char* path);
 void colorNotInPalette(const char* sourcePath, const PixelColor& color, std::int32_t x, std::int32_t y,
                        const char* palettePath);
 void mappedOntoPalette(const char* palettePath);
+// Mapped with --reduce, some colours onto the nearest entry instead.
+void mappedOntoPaletteApproximately(const char* palettePath, const Psnr& psnr);
 
 // The palette shared by several pictures (gp32pal).
 void tooManySharedColors();
 void sharedPaletteBuilt(int entryCount);
+void sharedPaletteReduced(int entryCount, const Psnr& psnr);
+void noMemoryForReduction();  // the counters and tables of a reduction over several pictures
 
 // Outputs.
 void targetCannotOpen(const char* path);

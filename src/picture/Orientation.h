@@ -49,6 +49,20 @@ struct Orientation {
     }
 };
 
+// The picture as its source shows it, top row first: the orientation of a
+// run without -f, since the stored rows are the bottom row first.
+constexpr Orientation uprightOrientation = Orientation{}.flippedY();
+
+// Values worked out for the upright picture and held in its order (row 0
+// its top row) are written the way `orientation` writes the stored rows
+// when read through this: they are the stored rows in reverse order, and
+// a stored row's reversal is the same move whether or not the output turns.
+constexpr Orientation heldUprightOrientation(const Orientation& orientation)
+{
+    return Orientation{orientation.transposed, !orientation.rowsReversed, orientation.columnsReversed};
+}
+
+static_assert(heldUprightOrientation(uprightOrientation) == Orientation{});
 static_assert(Orientation{}.turnedLeft().turnedRight() == Orientation{});
 static_assert(Orientation{}.turnedLeft().turnedLeft().turnedLeft().turnedLeft() == Orientation{});
 static_assert(Orientation{}.flippedY().flippedY() == Orientation{});

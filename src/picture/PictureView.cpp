@@ -9,12 +9,14 @@ RowSource& PictureView::sourceOf(const Picture& picture, std::optional<RowsInMem
                           static_cast<std::size_t>(picture.storedHeight()));
 }
 
-PictureView::PictureView(const Picture& picture)
+PictureView::PictureView(const Picture& picture) : PictureView(picture, picture.orientation) {}
+
+PictureView::PictureView(const Picture& picture, const Orientation& orientation)
     : format_(picture.format()),
-      width_(picture.width),
-      height_(picture.height),
+      width_(orientation.transposed ? picture.storedHeight() : picture.storedWidth()),
+      height_(orientation.transposed ? picture.storedWidth() : picture.storedHeight()),
       rows_(sourceOf(picture, memory_), static_cast<std::size_t>(picture.storedWidth()),
             static_cast<std::size_t>(picture.storedHeight()), static_cast<std::size_t>(picture.bytesPerPixel),
-            picture.orientation)
+            orientation)
 {
 }

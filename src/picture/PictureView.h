@@ -18,6 +18,10 @@ public:
     // (see Picture::holdAllRows()). The view reads the picture's rows, and
     // lives no longer than the picture.
     explicit PictureView(const Picture& picture);
+    // The same rows through another orientation than the picture's own
+    // (uprightOrientation, for work that must not depend on -f); a
+    // transposing one needs the rows held as above.
+    PictureView(const Picture& picture, const Orientation& orientation);
     PictureView(const PictureView&) = delete;
     PictureView& operator=(const PictureView&) = delete;
 

@@ -6,11 +6,13 @@
 namespace {
 
 // In the order of the table below.
-enum LongOptionIndex { quiet, key };
+enum LongOptionIndex { quiet, key, reduce, colors };
 
 constexpr LongOption longOptions[] = {
     {"quiet", false},
     {"key", true},
+    {"reduce", false},
+    {"colors", true},
 };
 
 PalSettings scan(int argc, const char* const argv[], bool report)
@@ -35,6 +37,14 @@ PalSettings scan(int argc, const char* const argv[], bool report)
             break;
         case PalArgument::Kind::quiet:
             settings.quiet = true;
+            break;
+        case PalArgument::Kind::reduce:
+            settings.reduce = true;
+            break;
+        case PalArgument::Kind::colors:
+            settings.colorsText = argument.value;
+            if (argument.value == nullptr)
+                settings.longValueMissingFor = argument.text;
             break;
         case PalArgument::Kind::unknownFlag:
             if (report)
@@ -65,11 +75,15 @@ bool PalArguments::next(PalArgument& argument)
             argument.kind = PalArgument::Kind::quiet;
             break;
         case key:
-            argument.kind = PalArgument::Kind::key;
+        case colors:
+            argument.kind = named.option == key ? PalArgument::Kind::key : PalArgument::Kind::colors;
             if (named.inlineValue != nullptr)
                 argument.value = named.inlineValue;
             else
                 takeValue();
+            break;
+        case reduce:
+            argument.kind = PalArgument::Kind::reduce;
             break;
         }
         return true;

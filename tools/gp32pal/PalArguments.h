@@ -9,6 +9,8 @@ struct PalArgument {
         output,      // -o or -O (what follows the letter is ignored): `value` is PALETTE
         key,         // --key: `value` is the colour as typed
         quiet,       // --quiet
+        reduce,      // --reduce
+        colors,      // --colors: `value` is the count as typed
         unknownFlag  // any other argument that begins with '-': `letter` is its second character
     };
     Kind kind = Kind::source;
@@ -37,6 +39,8 @@ struct PalSettings {
     const char* paletteName = nullptr;
     const char* keyText = nullptr;
     bool quiet = false;
+    bool reduce = false;
+    const char* colorsText = nullptr;
     int sourceCount = 0;
     const char* firstSource = nullptr;
     // An option that stood last without its value: its letter as typed, or
