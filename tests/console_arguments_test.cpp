@@ -12,7 +12,6 @@
 #include "console/TerminalText.h"
 
 #if !defined(_WIN32)
-#include <locale.h>
 
 #include "support/ProgramRun.h"
 #endif
@@ -110,19 +109,6 @@ TEST(ShownArguments, TheFormatIsPrintedAsPrintfWouldWithItsArgumentsShown)
 }
 
 #if !defined(_WIN32)
-
-namespace {
-
-bool localeExists(const char* name)
-{
-    const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0))
-        return false;
-    freelocale(locale);
-    return true;
-}
-
-}  // namespace
 
 TEST(ShownArguments, OnATerminalOnlyAndEveryByteKeptThroughAPipe)
 {

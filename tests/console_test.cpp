@@ -9,24 +9,9 @@
 #include "console/Console.h"
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
-#include <fcntl.h>
-#include <locale.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-#if __has_include(<pty.h>)
-#include <pty.h>
-#else
-#include <util.h>
-#endif
+#include "support/ProgramRun.h"
 #endif
 
 #if !defined(_WIN32)
@@ -34,64 +19,12 @@
 namespace {
 
 // The converter as a user runs it, with its standard output on a terminal
-// (a pseudo-terminal that passes every byte through) or on a pipe, in the
-// locale given; what it printed.
+// or on a pipe, in the locale given; what it printed.
 std::string runInLocale(const char* locale, bool onTerminal, const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv{const_cast<char*>(TEST_CONVERTER_PROGRAM)};
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::string localeSetting = std::string("LC_ALL=") + locale;
-    char* environment[] = {&localeSetting[0], nullptr};
-
-    int output = -1;
-    pid_t child;
-    if (onTerminal) {
-        struct termios raw = {};
-        cfmakeraw(&raw);
-        child = forkpty(&output, nullptr, &raw, nullptr);
-    } else {
-        int ends[2];
-        if (pipe(ends) != 0)
-            return "pipe() failed";
-        child = fork();
-        if (child == 0) {
-            dup2(ends[1], STDOUT_FILENO);
-            close(ends[0]);
-            close(ends[1]);
-        } else {
-            close(ends[1]);
-            output = ends[0];
-        }
-    }
-    if (child < 0)
-        return "could not start the program";
-    if (child == 0) {
-        execve(argv[0], argv.data(), environment);
-        _exit(127);
-    }
-    std::string printed;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(output, buffer, sizeof buffer);
-        if (got <= 0)
-            break;  // end of the pipe; EIO once the terminal's other side is closed
-        printed.append(buffer, std::size_t(got));
-    }
-    close(output);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return printed;
-}
-
-bool localeExists(const char* name)
-{
-    const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
-    if (locale == static_cast<locale_t>(0))
-        return false;
-    freelocale(locale);
-    return true;
+    return runProgram(TEST_CONVERTER_PROGRAM, arguments, onTerminal ? ProgramOutput::terminal : ProgramOutput::pipe,
+                      {std::string("LC_ALL=") + locale})
+        .output;
 }
 
 }  // namespace

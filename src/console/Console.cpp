@@ -13,12 +13,6 @@
 #include <atomic>
 
 #include "console/WindowsText.h"
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #else
 #include <clocale>

@@ -6,6 +6,7 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,6 +28,16 @@ struct ProgramRun {
 };
 
 enum class ProgramOutput { pipe, terminal };
+
+// Whether the system has the locale `name`, for runs that set LC_ALL to it.
+inline bool localeExists(const char* name)
+{
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0))
+        return false;
+    freelocale(locale);
+    return true;
+}
 
 // Runs `program` with `arguments` and the environment `environment`
 // ("NAME=value" each), its standard input from /dev/null.
