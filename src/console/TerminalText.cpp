@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/Utf8.h"
 #include "console/Windows1252.h"
 
 namespace {
@@ -30,35 +31,13 @@ bool isContinuation(std::uint8_t byte)
 }
 
 // The length of the well-formed UTF-8 character at `text` (the shortest
-// form, no surrogate, at most U+10FFFF), or 0 when it is not one.
+// form, at most U+10FFFF, and no surrogate, which the program's own form of
+// Windows names may carry but no terminal shows), or 0 when it is not one.
 std::size_t utf8CharacterLength(const std::uint8_t* text, std::size_t left)
 {
-    const std::uint8_t lead = text[0];
-    std::size_t length;
-    std::uint8_t lowest = 0x80, highest = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            lowest = 0xA0;  // shorter forms exist
-        if (lead == 0xED)
-            highest = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            lowest = 0x90;
-        if (lead == 0xF4)
-            highest = 0x8F;  // beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (left < length || text[1] < lowest || text[1] > highest)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (!isContinuation(text[i]))
-            return 0;
-    return length;
+    char32_t code = 0;
+    const std::size_t length = decodeUtf8(reinterpret_cast<const char*>(text), left, code);
+    return code >= 0xD800 && code <= 0xDFFF ? 0 : length;
 }
 
 // A little stdio of its own: the pieces of one message are gathered and

@@ -65,6 +65,26 @@ int seekTo(std::FILE* file, std::uint64_t offset)
     return false;
 }
 
+// Reads and drops up to `count` bytes of a stream through one small block,
+// never more memory; `passed` counts those it delivered, fewer only at its
+// end. True when the system failed the read.
+[[nodiscard]] bool passOver(std::FILE* file, std::uint64_t count, std::uint64_t& passed)
+{
+    passed = 0;
+    std::uint8_t block[std::size_t{64} << 10];
+    while (passed < count) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, count - passed));
+        std::size_t got = 0;
+        const bool failed = readFully(file, block, n, got);
+        passed += got;
+        if (failed)
+            return true;
+        if (got < n)
+            break;  // the end of the stream
+    }
+    return false;
+}
+
 constexpr std::size_t firstStreamChunk = std::size_t{1} << 20;
 
 }  // namespace
@@ -222,18 +242,15 @@ SourceFile::OpenResult SourceFile::readStream(std::uint64_t streamLimit, StreamE
     }
     held_ = used;
     std::uint64_t counted = used;
-    // Bytes only counted go through one block, never more memory.
-    std::uint8_t dropped[std::size_t{64} << 10];
-    while (!ended && counted < plan.count) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof dropped, plan.count - counted));
-        std::size_t got = 0;
-        const bool failed = readFully(file_.get(), dropped, n, got);
-        counted += got;
+    // Bytes only counted are not held.
+    if (!ended && counted < plan.count) {
+        std::uint64_t passed = 0;
+        const bool failed = passOver(file_.get(), plan.count - counted, passed);
+        counted += passed;
         if (failed) {
             error_ = errno;
             return OpenResult::cannotRead;
         }
-        ended = got < n;
     }
     size_ = counted;
     if (counted == overLimit) {
@@ -259,17 +276,16 @@ bool SourceFile::readInOrder(std::uint64_t offset, std::uint8_t* into, std::size
         error_ = ESPIPE;  // already given, and not held
         return true;
     }
-    std::uint8_t passed[std::size_t{64} << 10];
-    while (position_ < offset) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof passed, offset - position_));
-        std::size_t read = 0;
-        const bool failed = readFully(file_.get(), passed, n, read);
-        position_ += read;
+    if (position_ < offset) {
+        const std::uint64_t wanted = offset - position_;
+        std::uint64_t passed = 0;
+        const bool failed = passOver(file_.get(), wanted, passed);
+        position_ += passed;
         if (failed) {
             error_ = errno;
             return true;
         }
-        if (read < n) {
+        if (passed < wanted) {
             size_ = position_;
             return false;
         }
