@@ -47,6 +47,25 @@ void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
         messages::cannotSavePalette();
 }
 
+// Index bytes and a palette made for the run: the index stream, then the
+// palette file when one was asked for; the palette step runs whatever
+// became of the index stream.
+[[nodiscard]] bool saveBuiltOutputs(const IndexedPicture& built, const RunSettings& settings)
+{
+    bool failed = built.saveIndexed(settings.targetName, settings.runLength);
+    if (settings.paletteName != nullptr)
+        failed = built.savePalette(settings.paletteName) || failed;
+    return failed;
+}
+
+// No memory for the index bytes of -8: said as the palettizing step says it.
+void refuseWithoutMemory(const Picture& picture, const RunSettings& settings)
+{
+    messages::cannotPalettize();
+    messages::noMemoryForIndices(picture.width, picture.height);
+    refuseIndexedOutputs(picture, settings);
+}
+
 // The index bytes of the upright picture (see valuesHeldUpright()) as the
 // index stream, in the output's order, then the palette file when one was
 // asked for; the palette step runs whatever became of the index stream.
@@ -110,10 +129,7 @@ void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
         return true;
     }
     messages::mappedOntoPalette(settings.usePaletteName);
-    bool failed = mapped.saveIndexed(settings.targetName, settings.runLength);
-    if (settings.paletteName != nullptr)
-        failed = mapped.savePalette(settings.paletteName) || failed;
-    return failed;
+    return saveBuiltOutputs(mapped, settings);
 }
 
 // -8 --reduce on a picture without a palette: the exact palette when its
@@ -129,18 +145,11 @@ void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
         if (built.entryCount > colors)
             break;
         messages::palettized(built.entryCount);
-        {
-            bool failed = built.saveIndexed(settings.targetName, settings.runLength);
-            if (settings.paletteName != nullptr)
-                failed = built.savePalette(settings.paletteName) || failed;
-            return failed;
-        }
+        return saveBuiltOutputs(built, settings);
     case ColorCounting::tooMany:
         break;
     case ColorCounting::noMemory:
-        messages::cannotPalettize();
-        messages::noMemoryForIndices(picture.width, picture.height);
-        refuseIndexedOutputs(picture, settings);
+        refuseWithoutMemory(picture, settings);
         return true;
     case ColorCounting::unreadable:
         return true;
@@ -152,9 +161,7 @@ void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
     case Reduction::reduced:
         break;
     case Reduction::noMemory:
-        messages::cannotPalettize();
-        messages::noMemoryForIndices(picture.width, picture.height);
-        refuseIndexedOutputs(picture, settings);
+        refuseWithoutMemory(picture, settings);
         return true;
     case Reduction::unreadable:
         return true;
@@ -172,11 +179,10 @@ void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
 {
     if (settings.usePaletteName != nullptr)
         return saveMappedOutputs(picture, settings, key);
-    bool failed;
     if (picture.palettized) {
         messages::alreadyPalettized();
         PictureView view(picture);
-        failed = saveIndexed(settings.targetName, settings.runLength, view);
+        bool failed = saveIndexed(settings.targetName, settings.runLength, view);
         if (settings.paletteName != nullptr)
             failed = savePalette(settings.paletteName, picture.palette.get()) || failed;
         return failed;
@@ -192,10 +198,7 @@ void refuseIndexedOutputs(const Picture& picture, const RunSettings& settings)
         refuseIndexedOutputs(picture, settings);
         return true;
     }
-    failed = built.saveIndexed(settings.targetName, settings.runLength);
-    if (settings.paletteName != nullptr)
-        failed = built.savePalette(settings.paletteName) || failed;
-    return failed;
+    return saveBuiltOutputs(built, settings);
 }
 
 int convert(int argc, const char* const argv[])
